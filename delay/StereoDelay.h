@@ -1,0 +1,92 @@
+#pragma once
+
+#include "common/Relaxed.h"
+#include "common/StereoFrame.h"
+#include "filter/Filter.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace quor {
+
+using FeedbackMode = std::int32_t;
+inline constexpr FeedbackMode kFeedbackNone = 0;
+inline constexpr FeedbackMode kFeedbackCross = 1;
+inline constexpr FeedbackMode kFeedbackPingPong = 2;
+
+// Tempo-synchronised stereo delay: a ring of stereo frames sized for sixteen
+// beats at the current tempo and rate plus 1 % headroom. It only ever grows; a
+// tempo drop grows it on the audio thread, keeps every pending echo on time
+// and bridges the gap in front of the write position with a straight line.
+//
+// Threads: on, time, mode, feedback, damping and mix may be set from any
+// thread while process() runs. setTempo() runs on the audio thread before a
+// block. setSampleRate() reallocates and must come while processing is off,
+// as the plug-in interface guarantees.
+class StereoDelay {
+public:
+    static constexpr int kNumTimes = 8;
+    // The longest line we allocate: sixteen beats at 20 BPM and 192 kHz plus
+    // the 1 % headroom. A longer need is treated like a failed allocation.
+    static constexpr std::uint32_t kMaxBufferLength = 9308161;
+
+    StereoDelay();
+    StereoDelay(const StereoDelay&) = delete;
+    StereoDelay& operator=(const StereoDelay&) = delete;
+
+    void setOn(bool enable); // [any thread]
+    bool isOn() const { return on; }
+    void setTime(std::int32_t index);       // [any thread] kept inside 0..7
+    void setFeedbackMode(FeedbackMode mode); // [any thread] kept inside 0..2
+    void setFeedback(float amount);          // [any thread]
+    void setDamp(float hz);                  // [any thread]
+    void setMix(float amount);               // [any thread]
+    void setTempo(float bpm);                // [audio thread] between blocks
+    void setSampleRate(std::uint32_t rate);  // [processing off]
+    StereoFrame process(StereoFrame frame);  // [audio thread]
+
+    std::int32_t getTime() const { return timeIndex; }
+    FeedbackMode getFeedbackMode() const { return feedbackMode; }
+    float getFeedback() const { return feedback; }
+    float getDamp() const { return damp; }
+    float getMix() const { return mix; }
+    bool isDampingOn() const { return dampingFilter.isOn(); }
+
+    // For tests and diagnostics; read on the audio thread or while it is idle.
+    std::uint32_t getBufferLength() const { return bufferLength; }
+    std::uint32_t getLength(int index) const { return lengths[static_cast<std::size_t>(index)]; }
+    std::uint32_t getWriteIndex() const { return writeIndex; }
+    float getTempo() const { return tempo; }
+
+private:
+    void updateLengths();
+    void grow(std::uint32_t frames);
+    void fillGap(std::uint32_t from, std::uint32_t to);
+    void clear();
+    void applyPendingClear();
+
+    Relaxed<bool> on{false};
+    std::uint32_t sampleRate = 44100;
+    std::unique_ptr<StereoFrame[]> buffer;
+    Relaxed<std::int32_t> timeIndex{2};
+    Relaxed<FeedbackMode> feedbackMode{kFeedbackNone};
+    Relaxed<float> feedback{0.5f};
+    Relaxed<float> damp{0.0f};
+    Relaxed<float> mix{0.0f};
+    float tempo = 140.0f;
+    bool tempoDropped = false;
+    bool resync = false;
+    std::uint32_t writeIndex = 0;
+    std::uint32_t lastWriteIndex = 0;
+    std::uint32_t bufferLength = 0;
+    std::array<std::uint32_t, kNumTimes> lengths{};
+    Filter dampingFilter;
+
+    // Switching off asks the audio thread to empty the line before it next
+    // reads it, so a setter never writes the ring processing is reading.
+    Relaxed<std::uint32_t> clearRequests{0};
+    std::uint32_t clearsDone = 0;
+};
+
+} // namespace quor

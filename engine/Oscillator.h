@@ -1,0 +1,47 @@
+#pragma once
+
+#include "common/Relaxed.h"
+#include "common/StereoFrame.h"
+
+#include <cstdint>
+
+namespace quor {
+
+// One wavetable oscillator with velocity, pan and level.
+// Pitch, velocity and phase belong to the audio thread (note handling);
+// waveform, pan, amp and rate may be set from any thread.
+class Oscillator {
+public:
+    Oscillator() = default;
+    Oscillator(const Oscillator&) = delete;
+    Oscillator& operator=(const Oscillator&) = delete;
+
+    StereoFrame render();                    // [audio thread]
+    void setWaveform(std::int32_t waveform); // [any thread] kept inside 0..4
+    void setPan(float pan);                  // [any thread]
+    void setAmp(float amp);                  // [any thread]
+    void setSampleRate(std::uint32_t rate);  // [processing off]
+    void setFrequency(float hz);             // [audio thread]
+    void setNote(std::uint8_t key);          // [audio thread]
+    void setVelocity(float velocity);        // [audio thread]
+    void resetPhase() { phase = 0.0f; }      // [audio thread]
+
+    std::int32_t getWaveform() const { return waveform; }
+    float getPan() const { return pan; }
+    float getAmp() const { return amp; }
+    float getFrequency() const { return frequency; }
+    float getVelocity() const { return velocity; }
+    float getPhase() const { return phase; }
+    void setPhaseForTest(float p) { phase = p; }
+
+private:
+    Relaxed<std::uint32_t> sampleRate{44100};
+    Relaxed<std::int32_t> waveform{0};
+    float frequency = 1.0f;
+    Relaxed<float> pan{0.0f};
+    Relaxed<float> amp{1.0f};
+    float phase = 0.0f;
+    float velocity = 1.0f;
+};
+
+} // namespace quor
