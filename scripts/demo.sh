@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the plug-in and its command-line host, then renders the demo song
+# through the plug-in into demo.wav and a spectrogram demo.png.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUOR_TESTS=OFF -DQUOR_BENCH=OFF >/dev/null
+cmake --build build -j"$(nproc)"
+
+bin="$root/build/bin"
+"$bin/quor-render" examples/demo.mid -o demo.wav --patch examples/demo.patch
+sox demo.wav -n spectrogram -x 1200 -y 513 -t "Quor demo" -o demo.png
+
+cat <<MSG
+
+Rendered: $root/demo.wav (spectrogram: $root/demo.png)
+Plug-in:  $bin/Quor.so
+Install it for a Linux host by copying it into a VST folder the host scans:
+  mkdir -p ~/.vst && cp "$bin/Quor.so" ~/.vst/
+MSG
