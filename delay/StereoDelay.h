@@ -37,7 +37,7 @@ public:
 
     void setOn(bool enable); // [any thread]
     bool isOn() const { return on; }
-    void setTime(std::int32_t index);       // [any thread] kept inside 0..7
+    void setTime(std::int32_t index);        // [any thread] kept inside 0..7
     void setFeedbackMode(FeedbackMode mode); // [any thread] kept inside 0..2
     void setFeedback(float amount);          // [any thread]
     void setDamp(float hz);                  // [any thread]
@@ -56,15 +56,20 @@ public:
     // For tests and diagnostics; read on the audio thread or while it is idle.
     std::uint32_t getBufferLength() const { return bufferLength; }
     std::uint32_t getLength(int index) const { return lengths[static_cast<std::size_t>(index)]; }
-    std::uint32_t getWriteIndex() const { return writeIndex; }
+    // A pending emptying counts as done: switching off empties the line at once
+    // as far as anyone can observe.
+    std::uint32_t getWriteIndex() const {
+        return clearRequests.load() != clearsDone ? 0 : writeIndex;
+    }
     float getTempo() const { return tempo; }
 
 private:
     void updateLengths();
-    void grow(std::uint32_t frames);
+    void grow(std::uint64_t frames);
     void fillGap(std::uint32_t from, std::uint32_t to);
     void clear();
     void applyPendingClear();
+    StereoFrame runLine(StereoFrame in);
 
     Relaxed<bool> on{false};
     std::uint32_t sampleRate = 44100;

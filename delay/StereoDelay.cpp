@@ -1,0 +1,252 @@
+#include "delay/StereoDelay.h"
+
+#include "common/Saturate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace quor {
+
+namespace {
+
+constexpr float kDefaultTempo = 140.0f;
+constexpr std::uint32_t kDefaultSampleRate = 44100;
+constexpr float kDampingOffHz = 22000.0f;
+
+// Beats per time index: a sixteenth note up to four bars of four beats.
+constexpr std::array<double, StereoDelay::kNumTimes> kBeats = {0.25, 0.5, 0.75, 1.0,
+                                                               2.0,  4.0, 8.0,  16.0};
+
+// Mode 2 routes the input and the echo across, mode 1 only the input.
+StereoFrame feedbackFrame(FeedbackMode mode, float fb, StereoFrame in, StereoFrame echo) {
+    switch (mode) {
+    case kFeedbackCross:
+        return {fb * (in.right + echo.left), fb * (in.left + echo.right)};
+    case kFeedbackPingPong:
+        return {fb * (in.right + echo.right), fb * (in.left + echo.left)};
+    default:
+        return {fb * (in.left + echo.left), fb * (in.right + echo.right)};
+    }
+}
+
+} // namespace
+
+StereoDelay::StereoDelay() {
+    updateLengths();
+    // A new line holds nothing, so its first write must not ramp from frame 0.
+    resync = true;
+    dampingFilter.setOn(false);
+    dampingFilter.setPassType(kPassLow);
+    dampingFilter.setSlopeType(0);
+}
+
+void StereoDelay::setOn(bool enable) {
+    const bool wasOn = on;
+    on = enable;
+    if (wasOn && !enable) {
+        clearRequests.increment();
+    }
+}
+
+void StereoDelay::setTime(std::int32_t index) {
+    timeIndex = std::clamp(index, 0, kNumTimes - 1);
+}
+
+void StereoDelay::setFeedbackMode(FeedbackMode mode) {
+    feedbackMode = std::clamp(mode, kFeedbackNone, kFeedbackPingPong);
+}
+
+void StereoDelay::setFeedback(float amount) {
+    if (std::isnan(amount)) {
+        return;
+    }
+    feedback = amount < 0.0f ? 0.0f : std::min(amount, 1.0f);
+}
+
+void StereoDelay::setDamp(float hz) {
+    damp = hz > 0.0f ? hz : 0.0f;
+    // The test is on hz, not on the stored value: a NaN is stored as 0, which
+    // would otherwise read as a valid cutoff and switch damping on.
+    if (std::isnan(hz) || hz >= kDampingOffHz) {
+        dampingFilter.setOn(false);
+        return;
+    }
+    dampingFilter.setOn(true);
+    dampingFilter.setCutoff(hz);
+}
+
+void StereoDelay::setMix(float amount) {
+    if (std::isnan(amount)) {
+        return;
+    }
+    mix = amount < -1.0f ? -1.0f : std::min(amount, 1.0f);
+}
+
+void StereoDelay::setTempo(float bpm) {
+    // A growth below reads the ring, so an emptying asked for earlier comes first.
+    applyPendingClear();
+    const float oldTempo = tempo;
+    if (!(bpm > 0.0f)) {
+        bpm = kDefaultTempo;
+    }
+    tempo = bpm;
+    tempoDropped = oldTempo > bpm;
+    updateLengths();
+}
+
+void StereoDelay::setSampleRate(std::uint32_t rate) {
+    sampleRate = rate == 0 ? kDefaultSampleRate : rate;
+    updateLengths();
+    std::fill_n(buffer.get(), bufferLength, StereoFrame{});
+    // The frame last written is gone; the next write must not ramp from it.
+    resync = true;
+    dampingFilter.setSampleRate(sampleRate);
+}
+
+void StereoDelay::updateLengths() {
+    const float samplesPerBeat =
+        static_cast<float>(static_cast<double>(sampleRate) * 60.0 / static_cast<double>(tempo));
+    // The + 1 is added in double so that a saturated count cannot wrap to 0.
+    const std::uint32_t need = saturatingTruncate<std::uint32_t>(
+        std::floor(static_cast<double>(samplesPerBeat * 16.0f) + 0.5) + 1.0);
+    if (need > bufferLength) {
+        const std::uint32_t headroom =
+            saturatingTruncate<std::uint32_t>(static_cast<float>(need) * 0.01f);
+        grow(std::uint64_t{need} + headroom);
+    }
+    for (std::size_t i = 0; i < lengths.size(); ++i) {
+        lengths[i] = saturatingTruncate<std::uint32_t>(
+            std::floor(static_cast<double>(samplesPerBeat) * kBeats[i] + 0.5));
+    }
+}
+
+void StereoDelay::grow(std::uint64_t frames) {
+    const std::uint32_t oldLength = bufferLength;
+    // Beyond the cap the need comes from an absurd tempo or rate; it fails like
+    // an allocation would, and the lengths that no longer fit stay silent.
+    if (frames <= oldLength || frames > kMaxBufferLength) {
+        return;
+    }
+    const auto newLength = static_cast<std::uint32_t>(frames);
+    std::unique_ptr<StereoFrame[]> grown;
+    try {
+        grown = std::make_unique<StereoFrame[]>(newLength);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    StereoFrame* const ring = grown.get();
+    std::copy_n(buffer.get(), oldLength, ring);
+
+    // Unwrap: the frames before the write position belong after the old end,
+    // so that the ring read from the write position on is unchanged and every
+    // pending echo keeps its due time. The new zero frames then lie just
+    // behind the write position.
+    const std::uint32_t w = writeIndex;
+    const std::uint32_t added = newLength - oldLength;
+    if (oldLength > 0 && w > 0) {
+        std::copy_n(ring, std::min(w, added), ring + oldLength);
+        if (w > added) {
+            std::copy(ring + added, ring + w, ring);
+            std::fill(ring + (w - added), ring + w, StereoFrame{});
+        } else {
+            std::fill(ring, ring + w, StereoFrame{});
+        }
+        if (lastWriteIndex < w) {
+            lastWriteIndex =
+                static_cast<std::uint32_t>((std::uint64_t{lastWriteIndex} + oldLength) % newLength);
+        }
+    }
+    buffer = std::move(grown);
+    bufferLength = newLength;
+}
+
+void StereoDelay::fillGap(std::uint32_t from, std::uint32_t to) {
+    const std::uint32_t length = bufferLength;
+    if (from >= length || to >= length || from == to || from + 1 == to) {
+        return;
+    }
+    const std::uint32_t span = from < to ? to - from : length + to - from;
+    const StereoFrame start = buffer[from];
+    const StereoFrame end = buffer[to];
+    const float spanFrames = static_cast<float>(span);
+    const float stepLeft = (end.left - start.left) / spanFrames;
+    const float stepRight = (end.right - start.right) / spanFrames;
+    std::uint32_t index = from;
+    for (std::uint32_t k = 1; k < span; ++k) {
+        index = index + 1 == length ? 0 : index + 1;
+        const float steps = static_cast<float>(k);
+        buffer[index] = {start.left + steps * stepLeft, start.right + steps * stepRight};
+    }
+}
+
+void StereoDelay::clear() {
+    std::fill_n(buffer.get(), bufferLength, StereoFrame{});
+    writeIndex = 0;
+    // An emptied line has no last written frame to ramp from.
+    resync = true;
+}
+
+void StereoDelay::applyPendingClear() {
+    const std::uint32_t requested = clearRequests;
+    if (requested != clearsDone) {
+        clearsDone = requested;
+        clear();
+    }
+}
+
+StereoFrame StereoDelay::runLine(StereoFrame in) {
+    const std::uint32_t length = bufferLength;
+    const std::uint32_t w = writeIndex;
+    const std::uint32_t gap = lengths[static_cast<std::size_t>(timeIndex.load())];
+    StereoFrame wet;
+    if (gap >= length) {
+        tempoDropped = false;
+        resync = true;
+    } else {
+        wet = buffer[w];
+        const auto target = static_cast<std::uint32_t>((std::uint64_t{w} + gap) % length);
+        if (resync) {
+            resync = false;
+            lastWriteIndex = target;
+        }
+        StereoFrame written = feedbackFrame(feedbackMode, feedback, in, wet);
+        if (dampingFilter.isOn()) {
+            written = dampingFilter.process(written);
+        }
+        buffer[target] = written;
+        if (tempoDropped) {
+            tempoDropped = false;
+            const std::uint64_t last = lastWriteIndex;
+            const std::uint64_t lastUnwrapped = last < w ? last + length : last;
+            if (std::uint64_t{w} + gap > lastUnwrapped + 1) {
+                fillGap(lastWriteIndex, target);
+            }
+        }
+        lastWriteIndex = target;
+    }
+    buffer[w] = StereoFrame{};
+    writeIndex = w + 1 == length ? 0 : w + 1;
+    return wet;
+}
+
+StereoFrame StereoDelay::process(StereoFrame frame) {
+    applyPendingClear();
+    StereoFrame wet;
+    if (bufferLength > 0) {
+        wet = runLine(frame);
+    }
+    // Each side is scaled only where the mix leans away from it, so mix 0 sums
+    // both unscaled.
+    const float m = mix;
+    if (m < 0.0f) {
+        wet.left *= 1.0f + m;
+        wet.right *= 1.0f + m;
+    } else if (m > 0.0f) {
+        frame.left *= 1.0f - m;
+        frame.right *= 1.0f - m;
+    }
+    return {frame.left + wet.left, frame.right + wet.right};
+}
+
+} // namespace quor
