@@ -31,8 +31,8 @@ public:
     Filter(const Filter&) = delete;
     Filter& operator=(const Filter&) = delete;
 
-    void setOn(bool enable);      // [any thread]
-    bool isOn() const { return on; }
+    void setOn(bool enable);                // [any thread]
+    bool isOn() const { return on; }        // [any thread]
     void setSampleRate(std::uint32_t rate); // [any thread] no redesign
     void setPassType(PassType type);        // [any thread]
     void setSlopeType(SlopeType type);      // [any thread]
@@ -41,9 +41,10 @@ public:
     void setCentreWidth(float hz);          // [any thread]
     void setPoleRadius(float radius);       // [any thread]
 
-    bool hasResonance() const;
+    bool hasResonance() const;              // [any thread]
     StereoFrame process(StereoFrame frame); // [audio thread]
 
+    // Getters: [any thread]; each reads one relaxed setting.
     PassType getPassType() const { return passType; }
     SlopeType getSlopeType() const { return slopeType; }
     float getCutoff() const { return cutoff; }
@@ -61,15 +62,49 @@ public:
     double getNotchNorm() const { return notchNorm; }
 
 private:
+    // Coefficients as processing uses them, narrowed and read once per frame so
+    // both channels run the same design.
+    struct PoleCoefficients {
+        float a0;
+        float b1;
+        float feedbackGain;
+    };
+    struct BandCoefficients {
+        float upper;
+        float denominator;
+        float lower;
+    };
+    struct NotchCoefficients {
+        float twoCos;
+        float radius;
+        float radiusSquared;
+        float norm;
+        bool normalise;
+    };
+    struct BandEdges {
+        float low;
+        float high;
+    };
+
+    static bool hasResonanceFor(PassType type, SlopeType slope);
+    static int sectionCount(SlopeType slope);
+    static BandEdges bandEdgesFor(float centre, float width);
+
     void updateFeedbackGain();
     void updateCoefficients();
-    void updateBandEdges();
+    void designLow(double radians);
+    void designHigh(double radians);
+    void designBand(float centre, float width, std::uint32_t rate);
+    void designNotch(double radians, float radius);
+    void requestSectionClear();
     void applyPendingClears();
-    void clearSections();
+    void clearSectionMemory();
     void clearFrames();
-    void processPoles(int channel, int poles);
-    void processBand(int channel, int sections);
-    void processNotch(int channel, int sections);
+    void clearChannel(int channel);
+    float keepFinite(int channel, float value);
+    float processPoles(int channel, int poles, float x, float previous, const PoleCoefficients& c);
+    float processBand(int channel, int sections, float x, const BandCoefficients& c);
+    float processNotch(int channel, int sections, float x, const NotchCoefficients& c);
 
     Relaxed<bool> on{false};
     Relaxed<std::uint32_t> sampleRate{44100};
