@@ -13,9 +13,10 @@ struct Blob {
     std::size_t size = 0;
 };
 
-// The bytes of a .bmp file compiled into a Linux build, by resource id; an
-// empty blob for an id that has none. Windows builds bind the same files as
-// module resources instead.
+// The bytes of a .bmp file (file header included) compiled into the library,
+// by resource id; an empty blob for an id that has none. Windows builds load
+// the same files from the module's resources instead.
+// [any thread] Constant data: no loading, no allocation.
 Blob bitmapResource(int id);
 
 } // namespace quor::resources

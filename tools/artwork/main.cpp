@@ -1,0 +1,47 @@
+// Draws the editor's thirteen bitmaps into a folder (normally resources/),
+// and on request a mock-up of the assembled editor for checking by eye.
+//
+//   quor_artwork OUTPUT_DIR [--mockup MOCKUP_DIR]
+
+#include "tools/artwork/Artwork.h"
+#include "tools/artwork/BmpFile.h"
+#include "tools/artwork/Fonts.h"
+#include "tools/artwork/Mockup.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#ifndef QUOR_ARTWORK_FONT_DIR
+#define QUOR_ARTWORK_FONT_DIR "/usr/share/fonts/truetype/liberation"
+#endif
+
+int main(int argc, char** argv) {
+    using namespace quor::artwork;
+    if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--mockup")) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR [--mockup MOCKUP_DIR]\n", argv[0]);
+        return 2;
+    }
+    try {
+        const Fonts fonts(QUOR_ARTWORK_FONT_DIR);
+        const Artwork art = paintArtwork(fonts);
+        const std::string outputDir = argv[1];
+        for (const Artwork::File& file : art.files()) {
+            writeBmp(outputDir + "/" + file.name, *file.image);
+            std::printf("%d %s %dx%d\n", file.id, file.name.c_str(), file.image->width(),
+                        file.image->height());
+        }
+        if (argc == 4) {
+            const std::string mockupDir = argv[3];
+            writeBmp(mockupDir + "/mockup.bmp", composeMockup(art, fonts, MockupScene::resonance));
+            writeBmp(mockupDir + "/mockup_inactive.bmp",
+                     composeMockup(art, fonts, MockupScene::inactive));
+            writeBmp(mockupDir + "/mockup_about.bmp",
+                     composeMockup(art, fonts, MockupScene::about));
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quor_artwork: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
