@@ -11,7 +11,7 @@ packages=(
   # the command-line host and the demo
   libsndfile1-dev sox libsox-fmt-all
   # the editor kit: X11 window, PNG pictures, the font the glyphs come from
-  libx11-dev libpng-dev libfreetype-dev fonts-liberation
+  libx11-dev libpng-dev libfreetype-dev fonts-liberation2
   # real windows
   xvfb xauth xdotool x11-apps imagemagick
   # other hosts and instruments that load our plug-in or check our host
