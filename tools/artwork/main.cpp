@@ -13,7 +13,7 @@
 #include <string>
 
 #ifndef QUOR_ARTWORK_FONT_DIR
-#define QUOR_ARTWORK_FONT_DIR "/usr/share/fonts/truetype/liberation"
+#define QUOR_ARTWORK_FONT_DIR "/usr/share/fonts/truetype/liberation2"
 #endif
 
 int main(int argc, char** argv) {
