@@ -20,11 +20,11 @@ public:
     Envelope(const Envelope&) = delete;
     Envelope& operator=(const Envelope&) = delete;
 
-    void setAttack(std::uint32_t ms);       // [any thread]
-    void setDecay(std::uint32_t ms);        // [any thread]
-    void setRelease(std::uint32_t ms);      // [any thread]
-    void setSustain(float level);           // [any thread]
-    void setSampleRate(std::uint32_t rate); // [any thread] lengths are not recomputed
+    void setAttack(std::uint32_t ms);        // [any thread]
+    void setDecay(std::uint32_t ms);         // [any thread]
+    void setRelease(std::uint32_t ms);       // [any thread]
+    void setSustain(float level);            // [any thread]
+    void setSampleRate(std::uint32_t rate);  // [any thread] lengths are not recomputed
     void setOn(bool enable) { on = enable; } // [any thread]
     bool isOn() const { return on; }
 
@@ -36,12 +36,12 @@ public:
     std::uint32_t getDecayLength() const { return decayLength; }
     std::uint32_t getReleaseLength() const { return releaseLength; }
 
-    void trigger();            // [audio thread]
-    void release();            // [audio thread]
+    void trigger(); // [audio thread]
+    void release(); // [audio thread]
     bool isActive() const { return active; }
     EnvelopeStage getStage() const { return stage; }
-    float level();             // [audio thread]
-    void advance();            // [audio thread]
+    float level();                          // [audio thread]
+    void advance();                         // [audio thread]
     StereoFrame process(StereoFrame frame); // [audio thread]
     float process(float value);             // [audio thread]
 

@@ -12,6 +12,11 @@ namespace quor {
 // waveform, pan, amp and rate may be set from any thread.
 class Oscillator {
 public:
+    // The highest level an oscillator accepts (+60 dB). The parameter reaches
+    // only 1.0; the cap keeps an absurd host value from overflowing to
+    // infinity and poisoning the filter and delay memories.
+    static constexpr float kMaxAmp = 1000.0f;
+
     Oscillator() = default;
     Oscillator(const Oscillator&) = delete;
     Oscillator& operator=(const Oscillator&) = delete;
@@ -19,11 +24,11 @@ public:
     StereoFrame render();                    // [audio thread]
     void setWaveform(std::int32_t waveform); // [any thread] kept inside 0..4
     void setPan(float pan);                  // [any thread]
-    void setAmp(float amp);                  // [any thread]
+    void setAmp(float amp);                  // [any thread] 0..kMaxAmp, NaN is 0
     void setSampleRate(std::uint32_t rate);  // [processing off]
-    void setFrequency(float hz);             // [audio thread]
+    void setFrequency(float hz);             // [audio thread] non-finite or <= 0 is 1 Hz
     void setNote(std::uint8_t key);          // [audio thread]
-    void setVelocity(float velocity);        // [audio thread]
+    void setVelocity(float velocity);        // [audio thread] 0..1, NaN is 0
     void resetPhase() { phase = 0.0f; }      // [audio thread]
 
     std::int32_t getWaveform() const { return waveform; }

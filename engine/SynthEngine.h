@@ -22,11 +22,14 @@ namespace quor {
 // blocks; setSampleRate() while processing is off.
 class SynthEngine {
 public:
+    // The highest main level accepted (+60 dB); see Oscillator::kMaxAmp.
+    static constexpr float kMaxMainAmp = 1000.0f;
+
     SynthEngine();
     SynthEngine(const SynthEngine&) = delete;
     SynthEngine& operator=(const SynthEngine&) = delete;
 
-    void init(); // builds the process-wide wave tables once
+    void init();          // builds the process-wide wave tables once
     StereoFrame render(); // [audio thread]
     void processMidi(std::uint8_t status, std::uint8_t data1, std::uint8_t data2); // [audio thread]
     void setSampleRate(std::uint32_t rate); // [processing off]
@@ -41,10 +44,10 @@ public:
     void setEnvelopeSustain(std::int32_t index, float level);
     void setEnvelopeRelease(std::int32_t index, std::uint32_t ms);
     void setEnvelopeOn(std::int32_t index, bool enable); // only index 1, the filter envelope
-    void setMainAmp(float gain);
+    void setMainAmp(float gain);                         // 0..kMaxMainAmp, NaN is 0
 
     // Filter and delay settings. [any thread]
-    void setCutoff(float hz);
+    void setCutoff(float hz); // NaN and negatives are 0, +inf the largest float
     void setFilterOn(bool enable);
     void setFilterPassType(std::uint8_t type);
     void setFilterSlopeType(std::uint8_t type);
@@ -101,6 +104,8 @@ private:
     StereoFrame renderVoice();
     StereoFrame filterStage(StereoFrame frame);
     StereoFrame delayStage(StereoFrame frame);
+    void applyBaseCutoff();
+    void honourCutoffRestore();
     Envelope* envelopeAt(std::int32_t index);
     const Envelope* envelopeAt(std::int32_t index) const;
 
@@ -113,6 +118,12 @@ private:
     Relaxed<float> cutoff{0.0f};
     Relaxed<float> mainAmp{1.0f};
     std::array<Envelope*, 2> envelopes{&ampEnvelope, &filterEnvelope};
+
+    // A setter that hands the filter back its base cutoff may race the audio
+    // thread's last modulated write. It bumps this request; the audio thread
+    // puts the base cutoff back before the filter next runs if that write won.
+    Relaxed<std::uint32_t> cutoffRestoreRequests{0};
+    std::uint32_t cutoffRestoresDone = 0;
 };
 
 } // namespace quor

@@ -1,0 +1,296 @@
+#include "engine/SynthEngine.h"
+
+#include "engine/WaveTables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quor {
+
+namespace {
+
+constexpr std::uint8_t kStatusKindMask = 0xF0;
+constexpr std::uint8_t kNoteOff = 0x80;
+constexpr std::uint8_t kNoteOn = 0x90;
+constexpr std::uint8_t kDataMask = 0x7F;
+
+// The filter envelope sweeps the cutoff along the shared exponential curve
+// from 0 to 1: 10^(e * log10(1 - 0 + 1)) + 0 - 1, which is 2^e - 1. The
+// logarithm of the constant span is taken once; the power is not, because
+// 2^e - 1 written any other way would differ in the last bits.
+constexpr double kSweepMin = 0.0;
+const double kSweepLog = std::log10(static_cast<double>(1.0f - 0.0f + 1.0f));
+
+float sweepFactor(float level) {
+    const double curve = (std::pow(10.0, static_cast<double>(level) * kSweepLog) + kSweepMin) - 1.0;
+    return static_cast<float>(curve);
+}
+
+} // namespace
+
+SynthEngine::SynthEngine() = default;
+
+void SynthEngine::init() {
+    WaveTables::build();
+}
+
+// Flattened: every engine call below is inlined into this one per-sample
+// function; only the filter, the delay and the mathematics library stay calls.
+[[gnu::flatten]] StereoFrame SynthEngine::render() {
+    StereoFrame frame;
+    if (ampEnvelope.isActive()) {
+        frame = renderVoice();
+    }
+    // The delay runs on every sample, so echoes outlive the note.
+    frame = delayStage(frame);
+    const float gain = mainAmp;
+    return {frame.left * gain, frame.right * gain};
+}
+
+StereoFrame SynthEngine::renderVoice() {
+    StereoFrame frame = filterStage(oscillators.render());
+    // Counted whether or not its level was taken: an envelope that nobody
+    // looks at still moves on in time.
+    if (filterEnvelope.isActive()) {
+        filterEnvelope.advance();
+    }
+    frame = ampEnvelope.process(frame);
+    ampEnvelope.advance();
+    return frame;
+}
+
+StereoFrame SynthEngine::filterStage(StereoFrame frame) {
+    if (!filter.isOn()) {
+        return frame;
+    }
+    honourCutoffRestore();
+    if (filterEnvelope.isOn() && filterEnvelope.isActive()) {
+        const float level = filterEnvelope.process(1.0f);
+        filter.setCutoff(sweepFactor(level) * cutoff.load());
+    }
+    return filter.process(frame);
+}
+
+StereoFrame SynthEngine::delayStage(StereoFrame frame) {
+    return delay.isOn() ? delay.process(frame) : frame;
+}
+
+void SynthEngine::applyBaseCutoff() {
+    filter.setCutoff(cutoff);
+    cutoffRestoreRequests.increment();
+}
+
+void SynthEngine::honourCutoffRestore() {
+    const std::uint32_t requests = cutoffRestoreRequests;
+    if (requests == cutoffRestoresDone) {
+        return;
+    }
+    cutoffRestoresDone = requests;
+    // Only a lost race leaves the filter elsewhere; otherwise it already holds
+    // the base cutoff and is not redesigned.
+    const float base = cutoff;
+    if (!filterEnvelope.isOn() && filter.getCutoff() != base) {
+        filter.setCutoff(base);
+    }
+}
+
+void SynthEngine::processMidi(std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+    const std::uint8_t kind = status & kStatusKindMask;
+    if (kind != kNoteOff && kind != kNoteOn) {
+        return;
+    }
+    const std::uint8_t key = data1 & kDataMask;
+    const std::uint8_t velocity = data2 & kDataMask;
+    if (kind == kNoteOn && velocity > 0) {
+        lastNote = key;
+        oscillators.setNote(key);
+        oscillators.setVelocity(static_cast<float>(static_cast<double>(velocity) / 127.0));
+        oscillators.resetPhases();
+        ampEnvelope.trigger();
+        filterEnvelope.trigger();
+        return;
+    }
+    // Last-note priority: only the key that sounds can release the voice.
+    if (key == lastNote) {
+        ampEnvelope.release();
+        filterEnvelope.release();
+    }
+}
+
+void SynthEngine::setSampleRate(std::uint32_t rate) {
+    oscillators.setSampleRate(rate);
+    ampEnvelope.setSampleRate(rate);
+    filterEnvelope.setSampleRate(rate);
+    delay.setSampleRate(rate);
+    filter.setSampleRate(rate);
+}
+
+void SynthEngine::setTempo(float bpm) {
+    delay.setTempo(bpm);
+}
+
+void SynthEngine::setOscillatorWaveform(std::int32_t index, std::uint8_t waveform) {
+    if (Oscillator* oscillator = oscillators.at(index)) {
+        oscillator->setWaveform(waveform);
+    }
+}
+
+void SynthEngine::setOscillatorPan(std::int32_t index, float pan) {
+    if (Oscillator* oscillator = oscillators.at(index)) {
+        oscillator->setPan(pan);
+    }
+}
+
+void SynthEngine::setOscillatorAmp(std::int32_t index, float amp) {
+    if (Oscillator* oscillator = oscillators.at(index)) {
+        oscillator->setAmp(amp);
+    }
+}
+
+void SynthEngine::setEnvelopeAttack(std::int32_t index, std::uint32_t ms) {
+    if (Envelope* envelope = envelopeAt(index)) {
+        envelope->setAttack(ms);
+    }
+}
+
+void SynthEngine::setEnvelopeDecay(std::int32_t index, std::uint32_t ms) {
+    if (Envelope* envelope = envelopeAt(index)) {
+        envelope->setDecay(ms);
+    }
+}
+
+void SynthEngine::setEnvelopeSustain(std::int32_t index, float level) {
+    if (Envelope* envelope = envelopeAt(index)) {
+        envelope->setSustain(level);
+    }
+}
+
+void SynthEngine::setEnvelopeRelease(std::int32_t index, std::uint32_t ms) {
+    if (Envelope* envelope = envelopeAt(index)) {
+        envelope->setRelease(ms);
+    }
+}
+
+void SynthEngine::setEnvelopeOn(std::int32_t index, bool enable) {
+    // The amplitude envelope has no switch: it always gates the voice.
+    if (index != 1) {
+        return;
+    }
+    filterEnvelope.setOn(enable);
+    if (!enable) {
+        applyBaseCutoff();
+    }
+}
+
+void SynthEngine::setMainAmp(float gain) {
+    mainAmp = gain > 0.0f ? std::min(gain, kMaxMainAmp) : 0.0f;
+}
+
+void SynthEngine::setCutoff(float hz) {
+    // +inf would turn the sweep's level 0 into 0 * inf, a NaN cutoff.
+    cutoff = hz > 0.0f ? std::min(hz, std::numeric_limits<float>::max()) : 0.0f;
+    if (!filterEnvelope.isOn()) {
+        applyBaseCutoff();
+    }
+}
+
+void SynthEngine::setFilterOn(bool enable) {
+    filter.setOn(enable);
+}
+void SynthEngine::setFilterPassType(std::uint8_t type) {
+    filter.setPassType(type);
+}
+void SynthEngine::setFilterSlopeType(std::uint8_t type) {
+    filter.setSlopeType(type);
+}
+void SynthEngine::setFilterResonance(float amount) {
+    filter.setResonance(amount);
+}
+void SynthEngine::setFilterCentreWidth(float hz) {
+    filter.setCentreWidth(hz);
+}
+void SynthEngine::setFilterPoleRadius(float radius) {
+    filter.setPoleRadius(radius);
+}
+void SynthEngine::setDelayOn(bool enable) {
+    delay.setOn(enable);
+}
+void SynthEngine::setDelayTime(std::uint8_t index) {
+    delay.setTime(index);
+}
+void SynthEngine::setDelayFeedbackMode(std::uint8_t mode) {
+    delay.setFeedbackMode(mode);
+}
+void SynthEngine::setDelayFeedback(float amount) {
+    delay.setFeedback(amount);
+}
+void SynthEngine::setDelayDamp(float hz) {
+    delay.setDamp(hz);
+}
+void SynthEngine::setDelayMix(float amount) {
+    delay.setMix(amount);
+}
+
+std::int32_t SynthEngine::getOscillatorWaveform(std::int32_t index) const {
+    const Oscillator* oscillator = oscillators.at(index);
+    return oscillator ? oscillator->getWaveform() : 0;
+}
+
+float SynthEngine::getOscillatorPan(std::int32_t index) const {
+    const Oscillator* oscillator = oscillators.at(index);
+    return oscillator ? oscillator->getPan() : 0.0f;
+}
+
+float SynthEngine::getOscillatorAmp(std::int32_t index) const {
+    const Oscillator* oscillator = oscillators.at(index);
+    return oscillator ? oscillator->getAmp() : 0.0f;
+}
+
+std::uint32_t SynthEngine::getEnvelopeAttack(std::int32_t index) const {
+    const Envelope* envelope = envelopeAt(index);
+    return envelope ? envelope->getAttack() : 0;
+}
+
+std::uint32_t SynthEngine::getEnvelopeDecay(std::int32_t index) const {
+    const Envelope* envelope = envelopeAt(index);
+    return envelope ? envelope->getDecay() : 0;
+}
+
+float SynthEngine::getEnvelopeSustain(std::int32_t index) const {
+    const Envelope* envelope = envelopeAt(index);
+    return envelope ? envelope->getSustain() : 0.0f;
+}
+
+std::uint32_t SynthEngine::getEnvelopeRelease(std::int32_t index) const {
+    const Envelope* envelope = envelopeAt(index);
+    return envelope ? envelope->getRelease() : 0;
+}
+
+bool SynthEngine::isEnvelopeOn(std::int32_t index) const {
+    const Envelope* envelope = envelopeAt(index);
+    return envelope ? envelope->isOn() : false;
+}
+
+float SynthEngine::getDisplayedCutoff() const {
+    // While the envelope sweeps, the filter's own cutoff changes every sample;
+    // the player set the base.
+    return filterEnvelope.isOn() ? cutoff.load() : filter.getCutoff();
+}
+
+bool SynthEngine::isCentreWidthInUse() const {
+    const PassType type = filter.getPassType();
+    return type == kPassBand || type == kPassNotch;
+}
+
+Envelope* SynthEngine::envelopeAt(std::int32_t index) {
+    const auto slot = static_cast<std::uint32_t>(index);
+    return slot < envelopes.size() ? envelopes[slot] : nullptr;
+}
+
+const Envelope* SynthEngine::envelopeAt(std::int32_t index) const {
+    const auto slot = static_cast<std::uint32_t>(index);
+    return slot < envelopes.size() ? envelopes[slot] : nullptr;
+}
+
+} // namespace quor
