@@ -1,0 +1,195 @@
+#include "host/CommandLine.h"
+
+#include "host/HostError.h"
+#include "host/TextParsing.h"
+
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+namespace quor {
+
+namespace {
+
+constexpr double kLowestRate = 8000.0;
+constexpr double kHighestRate = 384000.0;
+constexpr double kLargestBlock = 8192.0;
+constexpr double kLongestTail = 3600.0;
+
+class ArgumentStream {
+public:
+    explicit ArgumentStream(const std::vector<std::string>& arguments) : arguments(arguments) {}
+
+    bool done() const noexcept { return next >= arguments.size(); }
+    const std::string& take() { return arguments[next++]; }
+    std::string valueFor(const std::string& option, std::optional<std::string>& inlineValue) {
+        if (inlineValue) {
+            return *std::exchange(inlineValue, std::nullopt);
+        }
+        if (done()) {
+            throw HostError("option " + option + " needs a value");
+        }
+        return take();
+    }
+
+private:
+    const std::vector<std::string>& arguments;
+    std::size_t next = 0;
+};
+
+double numberIn(const std::string& option, const std::string& text, double lowest, double highest,
+                const char* meaning) {
+    const auto value = text::parseNumber(text::trim(text));
+    if (!value || *value < lowest || *value > highest) {
+        throw HostError("bad value '" + text + "' for " + option + ": expected " + meaning);
+    }
+    return *value;
+}
+
+double wholeNumberIn(const std::string& option, const std::string& text, double lowest,
+                     double highest, const char* meaning) {
+    const double value = numberIn(option, text, lowest, highest, meaning);
+    if (value != std::floor(value)) {
+        throw HostError("bad value '" + text + "' for " + option + ": expected " + meaning);
+    }
+    return value;
+}
+
+// "NAME=VALUE": the last '=' splits, since values never hold one.
+std::pair<std::string, std::string> splitAssignment(const std::string& option,
+                                                    const std::string& text) {
+    const std::size_t equals = text.rfind('=');
+    if (equals == std::string::npos ||
+        text::trim(std::string_view(text).substr(0, equals)).empty()) {
+        throw HostError("bad value '" + text + "' for " + option + ": expected NAME_OR_INDEX=" +
+                        (option == "--automate" ? "T0:V0,T1:V1,..." : "VALUE"));
+    }
+    return {std::string(text::trim(std::string_view(text).substr(0, equals))),
+            text.substr(equals + 1)};
+}
+
+SampleFormat formatNamed(const std::string& text) {
+    if (text == "float") {
+        return SampleFormat::Float32;
+    }
+    if (text == "pcm16") {
+        return SampleFormat::Pcm16;
+    }
+    if (text == "pcm24") {
+        return SampleFormat::Pcm24;
+    }
+    throw HostError("bad value '" + text + "' for --format: expected float, pcm16 or pcm24");
+}
+
+} // namespace
+
+RenderOptions CommandLine::parse(const std::vector<std::string>& arguments) {
+    RenderOptions options;
+    ArgumentStream stream(arguments);
+    bool songGiven = false;
+    bool outputGiven = false;
+    bool optionsEnded = false;
+    while (!stream.done()) {
+        const std::string& argument = stream.take();
+        if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+            if (songGiven) {
+                throw HostError("more than one MIDI file given ('" + options.song.string() +
+                                "' and '" + argument + "')");
+            }
+            options.song = argument;
+            songGiven = true;
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        std::string option = argument;
+        std::optional<std::string> inlineValue;
+        if (const std::size_t equals = argument.find('=');
+            argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+            option = argument.substr(0, equals);
+            inlineValue = argument.substr(equals + 1);
+        }
+
+        if (option == "-h" || option == "--help") {
+            options.help = true;
+        } else if (option == "--quiet" || option == "-q") {
+            options.quiet = true;
+        } else if (option == "--bench") {
+            options.bench = true;
+        } else if (option == "-o" || option == "--output") {
+            options.output = stream.valueFor(option, inlineValue);
+            outputGiven = true;
+        } else if (option == "--plugin") {
+            options.plugin = stream.valueFor(option, inlineValue);
+        } else if (option == "--rate") {
+            options.sampleRate = static_cast<std::uint32_t>(
+                wholeNumberIn(option, stream.valueFor(option, inlineValue), kLowestRate,
+                              kHighestRate, "a whole number of Hz from 8000 to 384000"));
+        } else if (option == "--block") {
+            options.blockSize = static_cast<int>(
+                wholeNumberIn(option, stream.valueFor(option, inlineValue), 1.0, kLargestBlock,
+                              "a whole number of frames from 1 to 8192"));
+        } else if (option == "--tempo") {
+            options.tempo = numberIn(option, stream.valueFor(option, inlineValue), 1.0, 1000.0,
+                                     "beats per minute from 1 to 1000");
+        } else if (option == "--tail") {
+            options.tailSeconds = numberIn(option, stream.valueFor(option, inlineValue), 0.0,
+                                           kLongestTail, "seconds from 0 to 3600");
+        } else if (option == "--format") {
+            options.format = formatNamed(stream.valueFor(option, inlineValue));
+        } else if (option == "--patch") {
+            options.patches.emplace_back(stream.valueFor(option, inlineValue));
+        } else if (option == "--param") {
+            const auto [name, value] =
+                splitAssignment(option, stream.valueFor(option, inlineValue));
+            options.parameters.push_back(ParameterSetting{
+                name, text::parseNormalised(value, "parameter '" + name + "'"), "--param"});
+        } else if (option == "--automate") {
+            const auto [name, points] =
+                splitAssignment(option, stream.valueFor(option, inlineValue));
+            options.automations.push_back(AutomationRequest{
+                name, AutomationCurve::parse(points, "parameter '" + name + "'")});
+        } else {
+            throw HostError("unknown option '" + argument + "' (see --help)");
+        }
+        if (inlineValue) {
+            throw HostError("option " + option + " takes no value");
+        }
+    }
+    if (options.help) {
+        return options;
+    }
+    if (!songGiven) {
+        throw HostError("no MIDI file given (see --help)");
+    }
+    if (!outputGiven && !options.bench) {
+        throw HostError("no output file given: use -o OUT.wav (see --help)");
+    }
+    return options;
+}
+
+std::string CommandLine::usage() {
+    return "usage: quor-render SONG.mid -o OUT.wav [options]\n"
+           "Renders a Standard MIDI File through a VST 2.4 instrument into an audio file.\n"
+           "\n"
+           "  -o, --output FILE        the audio file to write (WAV)\n"
+           "  --plugin PATH            the plug-in (default: Quor beside this program)\n"
+           "  --rate HZ                sample rate, 8000 to 384000 (default 44100)\n"
+           "  --block N                largest block in frames, 1 to 8192 (default 256)\n"
+           "  --tempo BPM              play at this constant tempo instead of the file's\n"
+           "  --param NAME_OR_INDEX=VALUE\n"
+           "                           set a parameter (normalised 0 to 1); repeatable\n"
+           "  --patch FILE             'name = value' lines, '#' comments; applied first\n"
+           "  --automate NAME_OR_INDEX=T0:V0,T1:V1,...\n"
+           "                           ramp a parameter through (seconds, value) points\n"
+           "  --tail SECONDS           rendered after the last note-off (default 2)\n"
+           "  --format float|pcm16|pcm24\n"
+           "                           sample format (default float)\n"
+           "  --quiet                  print nothing but errors\n"
+           "  --bench                  write no audio; report the speed of the plug-in alone\n"
+           "  -h, --help               this text\n";
+}
+
+} // namespace quor

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "host/ParameterSetting.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quor {
+
+// A patch: lines of "name = value" (value normalised 0 to 1, name as the
+// plug-in reports it or an index), blank lines, and comments from '#' to the
+// end of a line. The settings are applied in file order.
+class PatchFile {
+public:
+    // Throws HostError naming the line of the first bad one.
+    static std::vector<ParameterSetting> parse(std::string_view text, const std::string& source);
+    // Throws HostError if the file cannot be read, or as parse().
+    static std::vector<ParameterSetting> load(const std::filesystem::path& path);
+};
+
+} // namespace quor

@@ -1,0 +1,166 @@
+#include "host/RenderApp.h"
+
+#include "host/AudioFileWriter.h"
+#include "host/CommandLine.h"
+#include "host/HostError.h"
+#include "host/MidiFile.h"
+#include "host/PatchFile.h"
+#include "host/ProgressBar.h"
+#include "host/SongRenderer.h"
+#include "host/SongSchedule.h"
+#include "host/VstPlugin.h"
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace quor {
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kDefaultPluginName = "Quor.dll";
+#else
+constexpr const char* kDefaultPluginName = "Quor.so";
+#endif
+
+int resolveParameter(VstPlugin& plugin, const std::string& name, const std::string& origin) {
+    if (const auto index = plugin.findParameter(name)) {
+        return *index;
+    }
+    std::string valid;
+    for (const std::string& known : plugin.parameterNames()) {
+        valid += (valid.empty() ? "" : ", ") + known;
+    }
+    throw HostError("unknown parameter '" + name + "' (" + origin + "); valid names: " + valid +
+                    "; or an index from 0 to " + std::to_string(plugin.numParameters() - 1));
+}
+
+std::string formatted(const char* format, double a, double b = 0.0, double c = 0.0) {
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), format, a, b, c);
+    return text.data();
+}
+
+std::string decibels(float peak) {
+    return peak > 0.0f ? formatted("%.1f dBFS", 20.0 * std::log10(static_cast<double>(peak)))
+                       : std::string("-inf dBFS");
+}
+
+std::string speed(double audioSeconds, double wallSeconds) {
+    return wallSeconds > 0.0 ? formatted("%.1fx real time", audioSeconds / wallSeconds)
+                             : std::string("too fast to time");
+}
+
+} // namespace
+
+RenderApp::RenderApp(std::ostream& out, std::ostream& err, bool progressOnErrorStream)
+    : out(out), err(err), progressAllowed(progressOnErrorStream) {}
+
+std::filesystem::path RenderApp::defaultPluginPath() {
+#ifdef _WIN32
+    std::wstring buffer(32768, L'\0');
+    const DWORD length =
+        GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    buffer.resize(length);
+    return std::filesystem::path(buffer).parent_path() / kDefaultPluginName;
+#else
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (error ? std::filesystem::path(".") : self.parent_path()) / kDefaultPluginName;
+#endif
+}
+
+bool RenderApp::errorStreamIsTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+int RenderApp::run(const std::vector<std::string>& arguments) {
+    RenderOptions options;
+    try {
+        options = CommandLine::parse(arguments);
+    } catch (const HostError& error) {
+        err << "quor-render: " << error.what() << '\n';
+        return kUsageFailure;
+    }
+    if (options.help) {
+        out << CommandLine::usage();
+        return 0;
+    }
+    try {
+        // Everything that can be checked before the plug-in runs is, so a
+        // mistake costs no render and no file.
+        std::vector<ParameterSetting> settings;
+        for (const auto& patch : options.patches) {
+            const auto fromPatch = PatchFile::load(patch);
+            settings.insert(settings.end(), fromPatch.begin(), fromPatch.end());
+        }
+        settings.insert(settings.end(), options.parameters.begin(), options.parameters.end());
+        const MidiFile song = MidiFile::load(options.song);
+        const SongSchedule schedule(song, options.sampleRate, options.tempo);
+
+        VstPlugin plugin(options.plugin.value_or(defaultPluginPath()));
+        plugin.setSampleRate(options.sampleRate);
+        plugin.setBlockSize(options.blockSize);
+        for (const ParameterSetting& setting : settings) {
+            plugin.setParameter(resolveParameter(plugin, setting.parameter, setting.origin),
+                                setting.value);
+        }
+        std::vector<AutomationLane> lanes;
+        for (const AutomationRequest& request : options.automations) {
+            lanes.push_back(AutomationLane{
+                resolveParameter(plugin, request.parameter, "--automate"), request.curve});
+        }
+
+        const std::int64_t endFrame =
+            schedule.lastNoteOffFrame() +
+            static_cast<std::int64_t>(std::llround(options.tailSeconds * options.sampleRate));
+        std::optional<AudioFileWriter> writer;
+        if (!options.bench) {
+            writer.emplace(options.output, plugin.numOutputs(), options.sampleRate, options.format);
+        }
+        ProgressBar bar(err, progressAllowed && !options.quiet, options.sampleRate);
+        SongRenderer renderer(plugin, schedule, std::move(lanes), endFrame);
+        const auto started = std::chrono::steady_clock::now();
+        const RenderStatistics statistics = renderer.render(
+            writer ? &*writer : nullptr,
+            [&bar](std::int64_t done, std::int64_t total) { bar.update(done, total); });
+        bar.finish();
+        if (writer) {
+            writer->commit();
+        }
+        const double wallSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        const double audioSeconds = static_cast<double>(statistics.frames) / options.sampleRate;
+
+        if (options.bench) {
+            out << "quor-render: processReplacing ran at "
+                << speed(audioSeconds, statistics.processSeconds) << " ("
+                << formatted("%.2f s of audio in %.3f s", audioSeconds, statistics.processSeconds)
+                << ", peak " << decibels(statistics.peak) << ")\n";
+        } else if (!options.quiet) {
+            out << "quor-render: rendered " << formatted("%.2f s", audioSeconds) << " to '"
+                << options.output.string() << "', peak " << decibels(statistics.peak) << ", "
+                << speed(audioSeconds, wallSeconds) << '\n';
+        }
+        return 0;
+    } catch (const std::exception& error) {
+        err << "quor-render: " << error.what() << '\n';
+        return kFailure;
+    }
+}
+
+} // namespace quor

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "host/AutomationCurve.h"
+#include "host/ParameterSetting.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quor {
+
+enum class SampleFormat { Float32, Pcm16, Pcm24 };
+
+// A parameter to ramp, by name or index, and its course.
+struct AutomationRequest {
+    std::string parameter;
+    AutomationCurve curve;
+};
+
+// Everything the command line asks of one render.
+struct RenderOptions {
+    std::filesystem::path song;
+    std::filesystem::path output;
+    std::optional<std::filesystem::path> plugin;
+    std::uint32_t sampleRate = 44100;
+    int blockSize = 256;
+    std::optional<double> tempo;
+    std::vector<std::filesystem::path> patches;
+    std::vector<ParameterSetting> parameters;
+    std::vector<AutomationRequest> automations;
+    double tailSeconds = 2.0;
+    SampleFormat format = SampleFormat::Float32;
+    bool quiet = false;
+    bool bench = false;
+    bool help = false;
+};
+
+} // namespace quor

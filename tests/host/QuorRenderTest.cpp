@@ -1,0 +1,217 @@
+#include "host/MidiFile.h"
+#include "host/RenderApp.h"
+#include "host/SongRenderer.h"
+#include "host/SongSchedule.h"
+#include "host/VstPlugin.h"
+#include "tests/host/BufferSink.h"
+#include "tests/host/MidiBuilder.h"
+#include "tests/host/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace quor {
+namespace {
+
+using testing::BufferSink;
+using testing::MidiBuilder;
+using Track = MidiBuilder::Track;
+namespace fs = std::filesystem;
+
+#ifdef QUOR_PLUGIN_PATH
+constexpr const char* kQuorPath = QUOR_PLUGIN_PATH;
+#else
+constexpr const char* kQuorPath = "";
+#endif
+constexpr std::uint32_t kRate = 44100;
+
+// The plug-in's parameter names, in index order.
+constexpr std::array<const char*, 28> kParameterNames{
+    "Osc 1 Waveform",      "Osc 1 Pan",         "Osc 1 Amp",      "Osc 2 Waveform",
+    "Osc 2 Pan",           "Osc 2 Amp",         "Osc Attack",     "Osc Decay",
+    "Osc Sustain",         "Osc Release",       "Filter EG On",   "Filter Attack",
+    "Filter Decay",        "Filter Sustain",    "Filter Release", "Filter On",
+    "Filter Pass Type",    "Filter Slope Type", "Filter Cutoff",  "Filter Resonance",
+    "Filter Centre Width", "Delay On",          "Delay Time",     "Delay Fb Mode",
+    "Delay Feedback",      "Delay Fb Damp",     "Delay Mix",      "Main Amp"};
+
+// End to end through the real plug-in, loaded from its library as any host would.
+class QuorRenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string(kQuorPath).empty() || !fs::exists(kQuorPath)) {
+            GTEST_SKIP() << "the plug-in is not built";
+        }
+    }
+
+    // Renders `file` with the parameters set by name; the left channel.
+    std::vector<float> render(const std::vector<std::uint8_t>& file,
+                              const std::vector<std::pair<std::string, float>>& settings,
+                              std::int64_t tailFrames, int blockSize = 256) {
+        VstPlugin plugin(kQuorPath);
+        plugin.setSampleRate(kRate);
+        plugin.setBlockSize(blockSize);
+        for (const auto& [name, value] : settings) {
+            const auto index = plugin.findParameter(name);
+            EXPECT_TRUE(index.has_value()) << name;
+            plugin.setParameter(index.value_or(-1), value);
+        }
+        const SongSchedule schedule(MidiFile::parse(file), kRate);
+        SongRenderer renderer(plugin, schedule, {}, schedule.lastNoteOffFrame() + tailFrames);
+        BufferSink sink;
+        renderer.render(&sink);
+        EXPECT_EQ(sink.channels.size(), 2u);
+        return sink.channels.empty() ? std::vector<float>{} : sink.channels[0];
+    }
+
+    static std::vector<std::uint8_t> oneNote(std::uint16_t division, std::uint32_t microseconds,
+                                             std::uint32_t start, std::uint32_t length, int key) {
+        return MidiBuilder::file(0, division,
+                                 {Track{}
+                                      .tempo(0, microseconds)
+                                      .noteOn(start, 0, key, 100)
+                                      .noteOff(length, 0, key)
+                                      .end()});
+    }
+};
+
+TEST_F(QuorRenderTest, NoteSixtyNineSoundsAt440Hz) {
+    const auto left = render(oneNote(480, 500000, 0, 960, 69), {}, 0);
+    ASSERT_GE(left.size(), 44100u);
+    // Rising zero crossings, placed between samples by linear interpolation,
+    // over most of a second of the held note.
+    double first = -1.0;
+    double last = -1.0;
+    int crossings = 0;
+    for (std::size_t i = 2000; i + 1 < 40000; ++i) {
+        if (left[i] < 0.0f && left[i + 1] >= 0.0f) {
+            const double at = static_cast<double>(i) + left[i] / (left[i] - left[i + 1]);
+            if (first < 0.0) {
+                first = at;
+            } else {
+                ++crossings;
+            }
+            last = at;
+        }
+    }
+    ASSERT_GT(crossings, 100);
+    const double hertz = crossings * kRate / (last - first);
+    EXPECT_NEAR(hertz, 440.0, 0.05);
+}
+
+TEST_F(QuorRenderTest, ANoteAtAnOddFrameStartsExactlyThere) {
+    // 22050 ticks a quarter at 120 BPM: one tick is one frame.
+    constexpr std::uint32_t kOffset = 1001;
+    const std::vector<std::pair<std::string, float>> saw{{"Osc 1 Waveform", 0.75f},
+                                                         {"Osc 2 Waveform", 0.75f}};
+    const auto atZero = render(oneNote(22050, 500000, 0, 3000, 57), saw, 2000);
+    const auto atOffset = render(oneNote(22050, 500000, kOffset, 3000, 57), saw, 2000);
+    ASSERT_EQ(atOffset.size(), atZero.size() + kOffset);
+    for (std::size_t i = 0; i < kOffset; ++i) {
+        ASSERT_EQ(atOffset[i], 0.0f) << "sound before the note, frame " << i;
+    }
+    EXPECT_NE(atOffset[kOffset], 0.0f) << "a saw starts away from zero";
+    for (std::size_t i = 0; i < atZero.size(); ++i) {
+        ASSERT_EQ(atOffset[kOffset + i], atZero[i]) << "frame " << i << " of the note";
+    }
+}
+
+TEST_F(QuorRenderTest, TheEchoArrivesOneBeatOfTheSongsTempoLater) {
+    // 96 BPM: a beat is 27562.5 frames, which the delay rounds to 27563.
+    constexpr std::size_t kBeat = 27563;
+    const auto song = oneNote(480, 625000, 0, 48, 64);
+    const std::vector<std::pair<std::string, float>> delay{{"delay on", 1.0f},
+                                                           {"Delay Time", 3.0f / 7.0f},
+                                                           {"Delay Fb Mode", 0.0f},
+                                                           {"Delay Feedback", 0.5f},
+                                                           {"Delay Mix", 1.0f}};
+    const auto wet = render(song, delay, 2 * kBeat);
+    const auto dry = render(song, {}, 2 * kBeat);
+    ASSERT_GT(wet.size(), 2 * kBeat);
+    float loudest = 0.0f;
+    for (std::size_t i = 0; i < kBeat; ++i) {
+        ASSERT_EQ(wet[i], 0.0f) << "wet output before the first echo, frame " << i;
+        // Feedback 0.5 scales what enters the line; nothing else touches it.
+        ASSERT_EQ(wet[kBeat + i], 0.5f * dry[i]) << "frame " << i << " of the echo";
+        loudest = std::max(loudest, std::fabs(dry[i]));
+    }
+    EXPECT_GT(loudest, 0.1f);
+}
+
+TEST_F(QuorRenderTest, ParametersByNameLandOnTheirIndex) {
+    VstPlugin plugin(kQuorPath);
+    ASSERT_EQ(plugin.numParameters(), 28);
+    for (int index = 0; index < 28; ++index) {
+        std::string shouted = kParameterNames[index];
+        for (char& c : shouted) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        EXPECT_EQ(plugin.findParameter(kParameterNames[index]), index);
+        EXPECT_EQ(plugin.findParameter(shouted), index);
+    }
+    plugin.setParameter(*plugin.findParameter("filter cutoff"), 0.25f);
+    plugin.setParameter(*plugin.findParameter("Delay Mix"), 1.0f);
+    EXPECT_EQ(plugin.getParameter(18), 0.25f);
+    EXPECT_EQ(plugin.getParameter(26), 1.0f);
+}
+
+// Through the whole program: the demo twice gives the same bytes, and bad
+// input names the plug-in's own parameters and leaves no file.
+class QuorRenderAppTest : public QuorRenderTest {
+protected:
+    int run(const std::vector<std::string>& arguments) {
+        out.str("");
+        err.str("");
+        return RenderApp(out, err, false).run(arguments);
+    }
+
+    testing::TemporaryFolder folder;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+std::string contents(const fs::path& path) {
+    std::ifstream stream(path, std::ios::binary);
+    std::ostringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+TEST_F(QuorRenderAppTest, TheDemoRendersToTheSameBytesTwice) {
+    const fs::path examples = QUOR_EXAMPLES_DIR;
+    std::vector<std::string> outputs;
+    for (const char* name : {"first.wav", "second.wav"}) {
+        const fs::path output = folder / name;
+        ASSERT_EQ(run({(examples / "demo.mid").string(), "-o", output.string(), "--plugin",
+                       kQuorPath, "--patch", (examples / "demo.patch").string(), "--automate",
+                       "Delay Mix=0:0.3,10:0.6", "--quiet"}),
+                  0)
+            << err.str();
+        outputs.push_back(contents(output));
+    }
+    EXPECT_GT(outputs[0].size(), 44u + 20u * 44100u * 8u) << "at least 20 s of stereo float";
+    EXPECT_TRUE(outputs[0] == outputs[1]) << "two renders differ";
+}
+
+TEST_F(QuorRenderAppTest, AnUnknownParameterListsQuorsNames) {
+    const fs::path song = folder / "song.mid";
+    MidiBuilder::write(song, oneNote(480, 500000, 0, 480, 60));
+    const fs::path output = folder / "out.wav";
+    EXPECT_EQ(
+        run({song.string(), "-o", output.string(), "--plugin", kQuorPath, "--param", "Cutoff=0.5"}),
+        1);
+    EXPECT_NE(err.str().find("valid names: Osc 1 Waveform, Osc 1 Pan,"), std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("Delay Mix, Main Amp; or an index from 0 to 27"), std::string::npos)
+        << err.str();
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+} // namespace
+} // namespace quor
