@@ -1,0 +1,28 @@
+#pragma once
+
+#include "gui/IPlatformWindow.h"
+
+namespace quor::gui {
+
+// The child window that shows a frame inside the host's window: it presents
+// the frame's pixels and hands the frame the mouse. It attaches itself to its
+// frame when made and detaches when destroyed, holding a reference to the
+// frame in between, so the frame outlives it whatever order the editor lets
+// go of the two in. Closing the editor is destroying this object.
+class PlatformWindow : public IPlatformWindow {
+public:
+    PlatformWindow() = default;
+    PlatformWindow(const PlatformWindow&) = delete;
+    PlatformWindow& operator=(const PlatformWindow&) = delete;
+    // [UI thread]
+    virtual ~PlatformWindow() = default;
+
+    // [UI thread] Called from the host's idle: handles what the platform has
+    // delivered since the last call (pointer input, exposed areas), then has
+    // the frame redraw what changed. The kit has no thread or timer of its
+    // own; this is its only heartbeat. A listener that the frame calls from
+    // here must not destroy this window before the call returns.
+    virtual void pump() = 0;
+};
+
+} // namespace quor::gui

@@ -1,0 +1,19 @@
+#include "gui/PlatformWindowFactory.h"
+
+#ifdef _WIN32
+#include "gui/Win32ChildWindow.h"
+#else
+#include "gui/X11ChildWindow.h"
+#endif
+
+namespace quor::gui {
+
+std::unique_ptr<PlatformWindow> createPlatformWindow(CFrame& frame, void* parent) {
+#ifdef _WIN32
+    return Win32ChildWindow::open(frame, parent);
+#else
+    return X11ChildWindow::open(frame, parent);
+#endif
+}
+
+} // namespace quor::gui

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "gui/PlatformWindow.h"
+
+#include <memory>
+
+namespace quor::gui {
+
+class CFrame;
+
+// [UI thread] Opens a window of the frame's size showing `frame`, as a child
+// of the host's window `parent` (the X11 Window id carried in the pointer on
+// Linux, the HWND on Windows), and attaches it to the frame. Null when there
+// is no such window to open: a null parent, no display, a parent that does
+// not exist. The editor's open is this call; its close is destroying the
+// result.
+std::unique_ptr<PlatformWindow> createPlatformWindow(CFrame& frame, void* parent);
+
+} // namespace quor::gui
