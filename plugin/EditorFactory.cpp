@@ -1,10 +1,12 @@
 #include "plugin/EditorFactory.h"
 
+#include "editor/UserInterface.h"
+
 namespace quor {
 
-// No window yet: the editor joins the instrument here, and only here.
-std::unique_ptr<AEffEditor> createEditor(Quor& /*effect*/) {
-    return nullptr;
+// The editor joins the instrument here, and only here.
+std::unique_ptr<AEffEditor> createEditor(Quor& effect) {
+    return std::make_unique<UserInterface>(effect);
 }
 
 } // namespace quor

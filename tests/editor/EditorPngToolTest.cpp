@@ -1,0 +1,100 @@
+// quor-editor-png run as a user runs it, against the built plug-in: its
+// pictures are the ones the in-process tests hold as golden.
+
+#include "gui/PngReader.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quor::test {
+namespace {
+
+class EditorPngTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        directory = std::filesystem::temp_directory_path() /
+                    ("quor-editor-png-" +
+                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(directory);
+    }
+    void TearDown() override { std::filesystem::remove_all(directory); }
+
+    // The tool's exit status.
+    int run(const std::string& arguments) {
+        const std::string command = std::string("'") + QUOR_EDITOR_PNG_TOOL + "' --plugin '" +
+                                    QUOR_MODULE_PATH + "' " + arguments + " 2>" +
+                                    (directory / "errors.txt").string();
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string errors() {
+        std::ifstream file(directory / "errors.txt");
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+    static std::optional<gui::CPixelBuffer> golden(const std::string& name) {
+        return gui::readPng(std::string(QUOR_EDITOR_GOLDEN_DIR) + "/" + name + ".png");
+    }
+
+    std::filesystem::path directory;
+};
+
+TEST_F(EditorPngTool, DrawsTheWindowWithSettingsFromTheCommandLineAndAPatch) {
+    const std::filesystem::path patch = directory / "band.patch";
+    std::ofstream(patch) << "# the band-pass look\n"
+                            "FILTER CENTRE WIDTH = 0.5\n"
+                            "\n"
+                            "filter cutoff=0.5   # halfway\n";
+    const std::filesystem::path output = directory / "width.png";
+    ASSERT_EQ(run("--param 'filter pass type=0.6666667' --patch '" + patch.string() +
+                  "' --output '" + output.string() + "'"),
+              0)
+        << errors();
+    const auto picture = gui::readPng(output.string());
+    ASSERT_TRUE(picture.has_value());
+    const auto expected = golden("width");
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_TRUE(*picture == *expected);
+}
+
+TEST_F(EditorPngTool, ClicksIntoTheWindowBeforeDrawing) {
+    const std::filesystem::path output = directory / "about.png";
+    ASSERT_EQ(run("--click 590,10 --output '" + output.string() + "'"), 0) << errors();
+    const auto picture = gui::readPng(output.string());
+    const auto expected = golden("about");
+    ASSERT_TRUE(picture.has_value() && expected.has_value());
+    EXPECT_TRUE(*picture == *expected);
+}
+
+TEST_F(EditorPngTool, RefusesBadInputWithAMessage) {
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string message;
+    };
+    const std::string out = " --output '" + (directory / "x.png").string() + "'";
+    const std::vector<Case> cases{
+        {"--param 'No Such Thing=0.5'" + out, 1, "no parameter 'No Such Thing'"},
+        {"--param 'Main Amp=1.5'" + out, 2, "expected a number from 0 to 1"},
+        {"--param MainAmp" + out, 2, "NAME=VALUE"},
+        {"--click 5" + out, 2, "X,Y"},
+        {"--patch '" + (directory / "missing.patch").string() + "'" + out, 1, "cannot read"},
+        {"", 2, "no --output"},
+        {"--frobnicate 1" + out, 2, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(run(c.arguments), c.status) << c.arguments;
+        EXPECT_NE(errors().find(c.message), std::string::npos) << c.arguments << ": " << errors();
+        EXPECT_FALSE(std::filesystem::exists(directory / "x.png"));
+    }
+}
+
+} // namespace
+} // namespace quor::test

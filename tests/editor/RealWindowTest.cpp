@@ -1,0 +1,241 @@
+// The editor in a real X11 window, as a host shows it: a small host loads the
+// built plug-in with dlopen, opens the editor inside a top-level window of
+// its own through effEditOpen, idles it through effEditIdle, and a user's
+// mouse (xdotool, through the X server) turns the cutoff knob, chooses Band,
+// flips the oscillator switch and opens and closes the about screen. The
+// window's pixels on the server must equal the offscreen picture of a second
+// instance put into the same state. Run under Xvfb (see CMakeLists.txt).
+
+#include "gui/CFrame.h"
+#include "gui/CPixelBuffer.h"
+#include "gui/MouseEvents.h"
+#include "vst/AEffGUIEditor.h"
+#include "vst/AudioEffect.h"
+#include "vst/VstAbi.h"
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace quor::test {
+namespace {
+
+constexpr int kWidth = 600;
+constexpr int kHeight = 375;
+constexpr std::int32_t kFilterCutoff = 18;
+constexpr std::int32_t kFilterPassType = 16;
+constexpr std::int32_t kParameters = 28;
+
+struct EditCall {
+    std::int32_t opcode;
+    std::int32_t index;
+    float value;
+};
+
+std::vector<EditCall> recorded;
+
+std::intptr_t hostCallback(vst::AEffect*, std::int32_t opcode, std::int32_t index, std::intptr_t,
+                           void*, float opt) {
+    switch (opcode) {
+    case vst::audioMasterVersion:
+        return vst::kVstVersion;
+    case vst::audioMasterAutomate:
+    case vst::audioMasterBeginEdit:
+    case vst::audioMasterEndEdit:
+        recorded.push_back({opcode, index, opt});
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+std::intptr_t dispatch(vst::AEffect* effect, std::int32_t opcode, void* ptr = nullptr) {
+    return effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f);
+}
+
+// The editor's frame inside the plug-in's own objects (the test is built with
+// the plug-in, so the classes agree); used for the offscreen reference only.
+gui::CFrame* frameOf(vst::AEffect* effect) {
+    auto* const instrument = static_cast<AudioEffect*>(effect->object);
+    auto* const editor = static_cast<AEffGUIEditor*>(instrument->getEditor());
+    return editor != nullptr ? editor->getFrame() : nullptr;
+}
+
+class RealWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr) << "no X display: run under xvfb-run";
+        library = dlopen(QUOR_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        entry = reinterpret_cast<vst::EntryProc>(dlsym(library, "VSTPluginMain"));
+        ASSERT_NE(entry, nullptr);
+        effect = entry(&hostCallback);
+        ASSERT_NE(effect, nullptr);
+        dispatch(effect, vst::effOpen);
+
+        vst::ERect* rect = nullptr;
+        ASSERT_EQ(dispatch(effect, vst::effEditGetRect, &rect), 1);
+        ASSERT_EQ(rect->right - rect->left, kWidth);
+        ASSERT_EQ(rect->bottom - rect->top, kHeight);
+        const int screen = DefaultScreen(display);
+        window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kWidth, kHeight, 0,
+                                     0, BlackPixel(display, screen));
+        XSelectInput(display, window, StructureNotifyMask);
+        XMapWindow(display, window);
+        for (XEvent event{}; event.type != MapNotify;) {
+            XNextEvent(display, &event);
+        }
+        ASSERT_EQ(dispatch(effect, vst::effEditOpen,
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(window))),
+                  1);
+        idleUntil([] { return false; }, 5);
+    }
+
+    void TearDown() override {
+        if (effect != nullptr) {
+            dispatch(effect, vst::effEditClose);
+            dispatch(effect, vst::effClose);
+        }
+        if (library != nullptr) {
+            dlclose(library);
+        }
+        if (display != nullptr) {
+            if (window != 0) {
+                XDestroyWindow(display, window);
+            }
+            XCloseDisplay(display);
+        }
+    }
+
+    // Idles the editor, as a host's timer does, until `done` holds or the
+    // rounds run out; answers `done`.
+    bool idleUntil(const std::function<bool()>& done, int rounds = 200) {
+        for (int i = 0; i < rounds; ++i) {
+            dispatch(effect, vst::effEditIdle);
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+
+    static void xdotool(const std::string& arguments) {
+        ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+    }
+
+    float parameter(std::int32_t index) { return effect->getParameter(effect, index); }
+
+    // The window's pixels as the server holds them.
+    gui::CPixelBuffer screenshot() {
+        idleUntil([] { return false; }, 5);
+        XSync(display, False);
+        XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return {};
+        }
+        gui::CPixelBuffer pixels(kWidth, kHeight);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                pixels.setPixel(x, y, 0xFF000000u | (XGetPixel(image, x, y) & 0xFFFFFFu));
+            }
+        }
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    // A second instance with the same parameter values, its editor offscreen,
+    // given the same clicks. The flip of the oscillator switch leaves both
+    // read-outs on oscillator 2's amp.
+    gui::CPixelBuffer offscreenReference(const std::vector<gui::CPoint>& clicks) {
+        vst::AEffect* twin = entry(&hostCallback);
+        dispatch(twin, vst::effOpen);
+        for (std::int32_t i = 0; i < kParameters; ++i) {
+            twin->setParameter(twin, i, parameter(i));
+        }
+        dispatch(twin, vst::effEditOpen);
+        gui::CFrame* frame = frameOf(twin);
+        for (const gui::CPoint& where : clicks) {
+            frame->onMouseDown(where, gui::kLButton);
+            frame->onMouseUp(where, gui::kLButton);
+        }
+        dispatch(twin, vst::effEditIdle);
+        gui::CPixelBuffer picture = frame->getPixelBuffer();
+        dispatch(twin, vst::effEditClose);
+        dispatch(twin, vst::effClose);
+        return picture;
+    }
+
+    Display* display = nullptr;
+    Window window = 0;
+    void* library = nullptr;
+    vst::EntryProc entry = nullptr;
+    vst::AEffect* effect = nullptr;
+};
+
+TEST_F(RealWindow, TheMouseDrivesTheEditorAndTheScreenShowsWhatTheOffscreenPictureShows) {
+    // The cutoff knob, 40 pixels down: a fifth of a turn.
+    recorded.clear();
+    xdotool("mousemove 160 276 mousedown 1 mousemove 160 290 mousemove 160 316 mouseup 1");
+    ASSERT_TRUE(idleUntil(
+        [&] { return !recorded.empty() && recorded.back().opcode == vst::audioMasterEndEdit; }));
+    EXPECT_FLOAT_EQ(parameter(kFilterCutoff), 0.8f);
+    ASSERT_GE(recorded.size(), 3u);
+    EXPECT_EQ(recorded.front().opcode, vst::audioMasterBeginEdit);
+    EXPECT_EQ(recorded.front().index, kFilterCutoff);
+    EXPECT_EQ(recorded[recorded.size() - 2].opcode, vst::audioMasterAutomate);
+    EXPECT_EQ(recorded[recorded.size() - 2].index, kFilterCutoff);
+    EXPECT_EQ(recorded[recorded.size() - 2].value, parameter(kFilterCutoff));
+    EXPECT_EQ(recorded.back().index, kFilterCutoff);
+
+    // Band from the pass menu: its list opens below the field.
+    recorded.clear();
+    xdotool("mousemove 87 272 click 1");
+    ASSERT_TRUE(idleUntil([&] { return !recorded.empty(); }));
+    xdotool("mousemove 60 321 click 1");
+    ASSERT_TRUE(idleUntil([&] { return recorded.size() >= 3; }));
+    EXPECT_EQ(parameter(kFilterPassType), 2.0f / 3.0f);
+    ASSERT_EQ(recorded.size(), 3u);
+    EXPECT_EQ(recorded[0].opcode, vst::audioMasterBeginEdit);
+    EXPECT_EQ(recorded[1].opcode, vst::audioMasterAutomate);
+    EXPECT_EQ(recorded[1].index, kFilterPassType);
+    EXPECT_EQ(recorded[1].value, 2.0f / 3.0f);
+    EXPECT_EQ(recorded[2].opcode, vst::audioMasterEndEdit);
+
+    // The oscillator switch tells the host nothing.
+    recorded.clear();
+    std::vector<float> before;
+    for (std::int32_t i = 0; i < kParameters; ++i) {
+        before.push_back(parameter(i));
+    }
+    xdotool("mousemove 179 56 click 1");
+    idleUntil([] { return false; }, 10);
+
+    // The about screen, shown and compared, then closed again.
+    xdotool("mousemove 590 10 click 1");
+    idleUntil([] { return false; }, 10);
+    const std::vector<gui::CPoint> clicks{{179, 56}, {590, 10}};
+    EXPECT_TRUE(screenshot() == offscreenReference(clicks)) << "with the about screen";
+    xdotool("mousemove 300 200 click 1");
+    idleUntil([] { return false; }, 10);
+    EXPECT_TRUE(recorded.empty());
+    for (std::int32_t i = 0; i < kParameters; ++i) {
+        EXPECT_EQ(parameter(i), before[static_cast<std::size_t>(i)]) << i;
+    }
+    EXPECT_TRUE(screenshot() == offscreenReference({{179, 56}}));
+}
+
+} // namespace
+} // namespace quor::test
