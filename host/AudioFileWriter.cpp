@@ -4,35 +4,11 @@
 
 #include <sndfile.h>
 
-#include <atomic>
 #include <string>
-
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace quor {
 
 namespace {
-
-int processId() {
-#ifdef _WIN32
-    return _getpid();
-#else
-    return static_cast<int>(getpid());
-#endif
-}
-
-// Unique per process and per writer; the hidden name keeps a half-written
-// file from looking like a result.
-std::filesystem::path temporaryBeside(const std::filesystem::path& target) {
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path name = "." + target.filename().string() + ".part-" +
-                                 std::to_string(processId()) + "-" + std::to_string(counter++);
-    return target.parent_path() / name;
-}
 
 int formatCode(SampleFormat format) {
     switch (format) {
@@ -41,6 +17,7 @@ int formatCode(SampleFormat format) {
     case SampleFormat::Pcm24:
         return SF_FORMAT_WAV | SF_FORMAT_PCM_24;
     case SampleFormat::Float32:
+    case SampleFormat::Raw: // written by RawAudioWriter, never here
         break;
     }
     return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
@@ -51,10 +28,6 @@ int formatCode(SampleFormat format) {
 AudioFileWriter::AudioFileWriter(const std::filesystem::path& targetPath, int channels,
                                  std::uint32_t sampleRate, SampleFormat format)
     : target(targetPath), temporary(temporaryBeside(targetPath)), channelCount(channels) {
-    std::error_code error;
-    if (target.filename().empty() || std::filesystem::is_directory(target, error)) {
-        throw HostError("cannot write '" + target.string() + "': not a file name");
-    }
     SF_INFO info{};
     info.samplerate = static_cast<int>(sampleRate);
     info.channels = channels;
@@ -103,25 +76,12 @@ void AudioFileWriter::commit() {
     sf_write_sync(file);
     const int closed = sf_close(file);
     file = nullptr;
-    std::error_code error;
     if (closed != 0) {
-        std::filesystem::remove(temporary, error);
-        throw HostError("cannot finish '" + target.string() + "': " + sf_error_number(closed));
-    }
-    std::filesystem::rename(temporary, target, error);
-#ifdef _WIN32
-    // Windows does not replace an existing file by renaming onto it.
-    if (error && std::filesystem::exists(target)) {
-        std::filesystem::remove(target, error);
-        std::filesystem::rename(temporary, target, error);
-    }
-#endif
-    if (error) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        throw HostError("cannot move the rendered audio to '" + target.string() +
-                        "': " + error.message());
+        throw HostError("cannot finish '" + target.string() + "': " + sf_error_number(closed));
     }
+    moveIntoPlace(temporary, target);
 }
 
 void AudioFileWriter::closeFile() noexcept {

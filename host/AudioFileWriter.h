@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/AudioSink.h"
+#include "host/AudioFileSink.h"
 #include "host/RenderOptions.h"
 
 #include <filesystem>
@@ -10,11 +10,9 @@ struct sf_private_tag;
 
 namespace quor {
 
-// A WAV file written through libsndfile. The audio goes to a temporary file
-// beside the target, which commit() renames into place; a writer destroyed
-// without commit() removes it, so a failed render leaves no partial file.
-// [one thread: the render's]
-class AudioFileWriter : public AudioSink {
+// A WAV file written through libsndfile, by way of a temporary file as every
+// AudioFileSink. [one thread: the render's]
+class AudioFileWriter : public AudioFileSink {
 public:
     // Throws HostError if the file cannot be created.
     AudioFileWriter(const std::filesystem::path& target, int channels, std::uint32_t sampleRate,
@@ -26,7 +24,7 @@ public:
     // Throws HostError when the disk refuses the data.
     void write(std::span<const float* const> channels, int frames) override;
     // Closes the file and moves it to the target. Throws HostError.
-    void commit();
+    void commit() override;
 
     const std::filesystem::path& temporaryPath() const noexcept { return temporary; }
 

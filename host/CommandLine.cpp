@@ -78,7 +78,10 @@ SampleFormat formatNamed(const std::string& text) {
     if (text == "pcm24") {
         return SampleFormat::Pcm24;
     }
-    throw HostError("bad value '" + text + "' for --format: expected float, pcm16 or pcm24");
+    if (text == "raw") {
+        return SampleFormat::Raw;
+    }
+    throw HostError("bad value '" + text + "' for --format: expected float, pcm16, pcm24 or raw");
 }
 
 } // namespace
@@ -118,6 +121,8 @@ RenderOptions CommandLine::parse(const std::vector<std::string>& arguments) {
             options.quiet = true;
         } else if (option == "--bench") {
             options.bench = true;
+        } else if (option == "--list-params") {
+            options.listParameters = true;
         } else if (option == "-o" || option == "--output") {
             options.output = stream.valueFor(option, inlineValue);
             outputGiven = true;
@@ -158,7 +163,7 @@ RenderOptions CommandLine::parse(const std::vector<std::string>& arguments) {
             throw HostError("option " + option + " takes no value");
         }
     }
-    if (options.help) {
+    if (options.help || options.listParameters) {
         return options;
     }
     if (!songGiven) {
@@ -172,6 +177,7 @@ RenderOptions CommandLine::parse(const std::vector<std::string>& arguments) {
 
 std::string CommandLine::usage() {
     return "usage: quor-render SONG.mid -o OUT.wav [options]\n"
+           "       quor-render --list-params [--plugin PATH] [--patch FILE] [--param ...]\n"
            "Renders a Standard MIDI File through a VST 2.4 instrument into an audio file.\n"
            "\n"
            "  -o, --output FILE        the audio file to write (WAV)\n"
@@ -185,10 +191,14 @@ std::string CommandLine::usage() {
            "  --automate NAME_OR_INDEX=T0:V0,T1:V1,...\n"
            "                           ramp a parameter through (seconds, value) points\n"
            "  --tail SECONDS           rendered after the last note-off (default 2)\n"
-           "  --format float|pcm16|pcm24\n"
-           "                           sample format (default float)\n"
+           "  --format float|pcm16|pcm24|raw\n"
+           "                           sample format (default float); raw is no WAV but\n"
+           "                           the bare samples: interleaved little-endian float32\n"
            "  --quiet                  print nothing but errors\n"
            "  --bench                  write no audio; report the speed of the plug-in alone\n"
+           "  --list-params            render nothing; print the plug-in's identity and each\n"
+           "                           parameter's name, label and display text, as set and\n"
+           "                           at 0, 0.25, 0.5, 0.75 and 1 (each from the same state)\n"
            "  -h, --help               this text\n";
 }
 

@@ -1,9 +1,10 @@
 #include "host/RenderApp.h"
 
-#include "host/AudioFileWriter.h"
+#include "host/AudioFileSink.h"
 #include "host/CommandLine.h"
 #include "host/HostError.h"
 #include "host/MidiFile.h"
+#include "host/ParameterListing.h"
 #include "host/PatchFile.h"
 #include "host/ProgressBar.h"
 #include "host/SongRenderer.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #ifdef _WIN32
@@ -43,6 +45,18 @@ int resolveParameter(VstPlugin& plugin, const std::string& name, const std::stri
     }
     throw HostError("unknown parameter '" + name + "' (" + origin + "); valid names: " + valid +
                     "; or an index from 0 to " + std::to_string(plugin.numParameters() - 1));
+}
+
+// Rate, block size and the settings in order, so each name is looked up as
+// the plug-in reports it after the settings before it.
+void prepare(VstPlugin& plugin, const RenderOptions& options,
+             const std::vector<ParameterSetting>& settings) {
+    plugin.setSampleRate(options.sampleRate);
+    plugin.setBlockSize(options.blockSize);
+    for (const ParameterSetting& setting : settings) {
+        plugin.setParameter(resolveParameter(plugin, setting.parameter, setting.origin),
+                            setting.value);
+    }
 }
 
 std::string formatted(const char* format, double a, double b = 0.0, double c = 0.0) {
@@ -109,16 +123,23 @@ int RenderApp::run(const std::vector<std::string>& arguments) {
             settings.insert(settings.end(), fromPatch.begin(), fromPatch.end());
         }
         settings.insert(settings.end(), options.parameters.begin(), options.parameters.end());
+        const std::filesystem::path pluginPath = options.plugin.value_or(defaultPluginPath());
+        if (options.listParameters) {
+            ParameterListing::write(out, [&]() {
+                auto instance = std::make_unique<VstPlugin>(pluginPath);
+                prepare(*instance, options, settings);
+                return instance;
+            });
+            return 0;
+        }
+        if (!options.bench) {
+            AudioFileSink::checkFormat(options.format);
+        }
         const MidiFile song = MidiFile::load(options.song);
         const SongSchedule schedule(song, options.sampleRate, options.tempo);
 
-        VstPlugin plugin(options.plugin.value_or(defaultPluginPath()));
-        plugin.setSampleRate(options.sampleRate);
-        plugin.setBlockSize(options.blockSize);
-        for (const ParameterSetting& setting : settings) {
-            plugin.setParameter(resolveParameter(plugin, setting.parameter, setting.origin),
-                                setting.value);
-        }
+        VstPlugin plugin(pluginPath);
+        prepare(plugin, options, settings);
         std::vector<AutomationLane> lanes;
         for (const AutomationRequest& request : options.automations) {
             lanes.push_back(AutomationLane{
@@ -128,16 +149,18 @@ int RenderApp::run(const std::vector<std::string>& arguments) {
         const std::int64_t endFrame =
             schedule.lastNoteOffFrame() +
             static_cast<std::int64_t>(std::llround(options.tailSeconds * options.sampleRate));
-        std::optional<AudioFileWriter> writer;
+        std::unique_ptr<AudioFileSink> writer;
         if (!options.bench) {
-            writer.emplace(options.output, plugin.numOutputs(), options.sampleRate, options.format);
+            writer = AudioFileSink::open(options.output, plugin.numOutputs(), options.sampleRate,
+                                         options.format);
         }
         ProgressBar bar(err, progressAllowed && !options.quiet, options.sampleRate);
         SongRenderer renderer(plugin, schedule, std::move(lanes), endFrame);
         const auto started = std::chrono::steady_clock::now();
-        const RenderStatistics statistics = renderer.render(
-            writer ? &*writer : nullptr,
-            [&bar](std::int64_t done, std::int64_t total) { bar.update(done, total); });
+        const RenderStatistics statistics =
+            renderer.render(writer.get(), [&bar](std::int64_t done, std::int64_t total) {
+                bar.update(done, total);
+            });
         bar.finish();
         if (writer) {
             writer->commit();

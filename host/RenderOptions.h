@@ -11,7 +11,9 @@
 
 namespace quor {
 
-enum class SampleFormat { Float32, Pcm16, Pcm24 };
+// Float32, Pcm16 and Pcm24 are WAV files; Raw is headerless little-endian
+// 32-bit float (RawAudioWriter).
+enum class SampleFormat { Float32, Pcm16, Pcm24, Raw };
 
 // A parameter to ramp, by name or index, and its course.
 struct AutomationRequest {
@@ -35,6 +37,8 @@ struct RenderOptions {
     bool quiet = false;
     bool bench = false;
     bool help = false;
+    // Print the plug-in's identity and parameter texts instead of rendering.
+    bool listParameters = false;
 };
 
 } // namespace quor

@@ -28,4 +28,15 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_suite "tests un
 config="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOR_WERROR=ON -DQUOR_SANITIZE=thread -DQUOR_BENCH=OFF"
 TSAN_OPTIONS=halt_on_error=1 run_suite "thread tests under TSan" build-tsan -R 'Thread|thread'
 
+# --- Windows build -----------------------------------------------------------
+# Cross-compiles Quor.dll and its test programs with MinGW-w64 into
+# build-mingw/, then runs the tests labelled "windows" of the normal build on
+# it (they skip unless QUOR_WINDOWS_BUILD_DIR names the cross build): the
+# DLL's tables, its entry points, its renders and texts under wine compared
+# with the Linux build's, and its editor window.
+echo "== Windows build under wine =="
+QUOR_JOBS=$jobs bash scripts/build-windows.sh || failed=1
+(cd build-test && QUOR_WINDOWS_BUILD_DIR="$root/build-mingw" ctest --output-on-failure -L windows) ||
+    failed=1
+
 exit $failed

@@ -62,6 +62,20 @@ TEST(CommandLineTest, HasDefaults) {
     EXPECT_TRUE(CommandLine::parse({"--help"}).help);
 }
 
+TEST(CommandLineTest, ListingParametersNeedsNoSongAndNoOutput) {
+    const RenderOptions options =
+        CommandLine::parse({"--list-params", "--patch", "a.patch", "--param", "Gain=0.5"});
+    EXPECT_TRUE(options.listParameters);
+    EXPECT_EQ(options.patches.size(), 1u);
+    EXPECT_EQ(options.parameters.size(), 1u);
+    EXPECT_FALSE(CommandLine::parse({"song.mid", "-o", "out.wav"}).listParameters);
+}
+
+TEST(CommandLineTest, RawIsAFormat) {
+    EXPECT_EQ(CommandLine::parse({"song.mid", "-o", "out.raw", "--format=raw"}).format,
+              SampleFormat::Raw);
+}
+
 TEST(CommandLineTest, RejectsBadArguments) {
     struct Case {
         std::vector<std::string> arguments;
@@ -83,7 +97,8 @@ TEST(CommandLineTest, RejectsBadArguments) {
         {{"song.mid", "-o", "x.wav", "--tempo", "0"}, "for --tempo"},
         {{"song.mid", "-o", "x.wav", "--tempo", "nan"}, "for --tempo"},
         {{"song.mid", "-o", "x.wav", "--tail", "-1"}, "for --tail"},
-        {{"song.mid", "-o", "x.wav", "--format", "mp3"}, "expected float, pcm16 or pcm24"},
+        {{"song.mid", "-o", "x.wav", "--format", "mp3"}, "expected float, pcm16, pcm24 or raw"},
+        {{"--list-params", "--quiet=yes"}, "takes no value"},
         {{"song.mid", "-o", "x.wav", "--param", "Filter Cutoff"}, "expected NAME_OR_INDEX=VALUE"},
         {{"song.mid", "-o", "x.wav", "--param", "=0.5"}, "expected NAME_OR_INDEX=VALUE"},
         {{"song.mid", "-o", "x.wav", "--param", "Cutoff=2"},

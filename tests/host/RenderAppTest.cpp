@@ -10,7 +10,9 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -118,6 +120,51 @@ TEST_F(RenderAppTest, WritesTheChosenSampleFormat) {
         EXPECT_EQ(readAudio(output).format, SF_FORMAT_WAV | code) << name;
         EXPECT_EQ(out.str(), "") << "--quiet prints nothing";
     }
+}
+
+TEST_F(RenderAppTest, RawAudioIsTheFloatSamplesLittleEndianWithoutHeader) {
+    const fs::path wav = folder / "out.wav";
+    const fs::path raw = folder / "out.raw";
+    const std::vector<std::string> common{song.string(), "--plugin",     QUOR_TEST_INSTRUMENT,
+                                          "--automate",  "Gain=0:0,1:1", "--quiet"};
+    auto withOutput = [&common](const fs::path& path, const char* format) {
+        auto arguments = common;
+        arguments.insert(arguments.end(), {"-o", path.string(), "--format", format});
+        return arguments;
+    };
+    ASSERT_EQ(run(withOutput(wav, "float")), 0) << err.str();
+    ASSERT_EQ(run(withOutput(raw, "raw")), 0) << err.str();
+    const AudioFile audio = readAudio(wav);
+    const std::string bytes = contents(raw);
+    ASSERT_EQ(bytes.size(), audio.samples.size() * 4);
+    for (std::size_t i = 0; i < audio.samples.size(); ++i) {
+        std::uint32_t bits = 0;
+        for (int b = 3; b >= 0; --b) {
+            bits = (bits << 8) |
+                   static_cast<unsigned char>(bytes[i * 4 + static_cast<std::size_t>(b)]);
+        }
+        ASSERT_EQ(std::bit_cast<float>(bits), audio.samples[i]) << "sample " << i;
+    }
+    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"out.raw", "out.wav", "song.mid"}));
+}
+
+TEST_F(RenderAppTest, ListsTheIdentityAndEveryParameterWithoutRendering) {
+    ASSERT_EQ(run({"--list-params", "--plugin", QUOR_TEST_INSTRUMENT, "--param", "Gain=0.75"}), 0)
+        << err.str();
+    const std::string listing = out.str();
+    for (const char* line :
+         {"product: \"Test Instrument\"\n", "vendor: \"Quor Tests\"\n",
+          "unique id: 'QtIn' (0x5174496E)\n", "inputs: 0, outputs: 4\n",
+          "programs: 0, parameters: 3\n", "flags: 0x00000110 (replacing, instrument)\n",
+          // The state the settings leave, then each probe.
+          "  0 \"Gain\" [dB] 0.75 = \"0.750\"\n", "  2 \"Mode\" [] 0 = \"0.000\"\n",
+          "  0 set 0.25: \"Gain\" [dB] 0.25 = \"0.250\"\n",
+          "  2 set 1: \"Mode\" [] 1 = \"1.000\"\n"}) {
+        EXPECT_NE(listing.find(line), std::string::npos) << line << "in:\n" << listing;
+    }
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 11 + 1 + 3 + 1 + 3 * 5);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"song.mid"}));
 }
 
 TEST_F(RenderAppTest, RendersTheSameBytesTwice) {

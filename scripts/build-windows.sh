@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Cross-compiles the Windows x64 build with MinGW-w64 into build-mingw/:
+# bin/Quor.dll, and the Windows programs that drive it under wine.
+# Usage: scripts/build-windows.sh [extra cmake configure arguments]
+# QUOR_JOBS sets the build's parallelism (default: every core).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+    echo "build-windows: x86_64-w64-mingw32-g++-posix is missing (scripts/install-deps.sh installs it)" >&2
+    exit 1
+fi
+cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOR_TESTS=OFF -DQUOR_BENCH=OFF "$@" >/dev/null
+cmake --build build-mingw -j"${QUOR_JOBS:-$(nproc)}"
+echo "build-windows: $root/build-mingw/bin/Quor.dll"

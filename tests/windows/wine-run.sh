@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Runs one Windows program under wine in a throw-away prefix, removed after.
+# Without --display the program gets no display (it must open no window);
+# with it, the program runs on a virtual X server (xvfb-run).
+# Unix paths in arguments are the caller's to turn into Z:/... paths (wine
+# shows the whole file system as drive Z:).
+#
+# Usage: wine-run.sh [--display] PROGRAM.exe [ARGUMENTS...]
+# Exit code: the program's, or 77 when the program, wine or Xvfb is missing.
+set -uo pipefail
+
+display=0
+if [ "${1:-}" = "--display" ]; then
+    display=1
+    shift
+fi
+program=${1:?usage: wine-run.sh [--display] PROGRAM.exe [ARGUMENTS...]}
+shift
+
+skip() {
+    echo "SKIP: $*"
+    exit 77
+}
+[ -f "$program" ] || skip "no $program (scripts/build-windows.sh builds it)"
+wine=$(command -v wine64 || true)
+[ -n "$wine" ] || { [ -x /usr/lib/wine/wine64 ] && wine=/usr/lib/wine/wine64; }
+[ -n "$wine" ] || skip "wine64 is not installed"
+wineserver=$(command -v wineserver || true)
+[ -n "$wineserver" ] || { [ -x /usr/lib/wine/wineserver ] && wineserver=/usr/lib/wine/wineserver; }
+if [ $display -eq 1 ]; then
+    command -v xvfb-run >/dev/null || skip "xvfb-run is not installed"
+fi
+
+export WINEPREFIX
+WINEPREFIX=$(mktemp -d)
+# Errors of the module loader stay visible: without them a missing DLL only
+# shows as exit code 53.
+export WINEDEBUG=-all,err+module
+cleanup() {
+    "$wineserver" -k >/dev/null 2>&1
+    rm -rf "$WINEPREFIX"
+}
+trap cleanup EXIT
+
+if [ $display -eq 1 ]; then
+    xvfb-run -a -s "-screen 0 1024x768x24" "$wine" "$program" "$@"
+else
+    env -u DISPLAY "$wine" "$program" "$@"
+fi
