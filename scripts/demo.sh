@@ -8,6 +8,8 @@ cd "$root"
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUOR_TESTS=OFF -DQUOR_BENCH=OFF >/dev/null
 cmake --build build -j"$(nproc)"
+# The Windows x64 DLL from the same tree (MinGW-w64), into build-mingw/bin/.
+bash scripts/build-windows.sh
 
 bin="$root/build/bin"
 "$bin/quor-render" examples/demo.mid -o demo.wav --patch examples/demo.patch
@@ -16,7 +18,9 @@ sox demo.wav -n spectrogram -x 1200 -y 513 -t "Quor demo" -o demo.png
 cat <<MSG
 
 Rendered: $root/demo.wav (spectrogram: $root/demo.png)
-Plug-in:  $bin/Quor.so
+Plug-in:  $bin/Quor.so (Linux x86-64)
+          $root/build-mingw/bin/Quor.dll (Windows x64)
 Install it for a Linux host by copying it into a VST folder the host scans:
   mkdir -p ~/.vst && cp "$bin/Quor.so" ~/.vst/
+For a Windows host, see "Installing on Windows" in README.md.
 MSG
