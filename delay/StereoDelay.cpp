@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
+#include <cstdlib>
 
 namespace quor {
 
@@ -17,18 +17,6 @@ constexpr float kDampingOffHz = 22000.0f;
 // Beats per time index: a sixteenth note up to four bars of four beats.
 constexpr std::array<double, StereoDelay::kNumTimes> kBeats = {0.25, 0.5, 0.75, 1.0,
                                                                2.0,  4.0, 8.0,  16.0};
-
-// Mode 2 routes the input and the echo across, mode 1 only the input.
-StereoFrame feedbackFrame(FeedbackMode mode, float fb, StereoFrame in, StereoFrame echo) {
-    switch (mode) {
-    case kFeedbackCross:
-        return {fb * (in.right + echo.left), fb * (in.left + echo.right)};
-    case kFeedbackPingPong:
-        return {fb * (in.right + echo.right), fb * (in.left + echo.left)};
-    default:
-        return {fb * (in.left + echo.left), fb * (in.right + echo.right)};
-    }
-}
 
 } // namespace
 
@@ -129,14 +117,17 @@ void StereoDelay::grow(std::uint64_t frames) {
         return;
     }
     const auto newLength = static_cast<std::uint32_t>(frames);
-    std::unique_ptr<StereoFrame[]> grown;
-    try {
-        grown = std::make_unique<StereoFrame[]>(newLength);
-    } catch (const std::bad_alloc&) {
+    // Reallocated in place where the allocator can: a line of megabytes keeps
+    // its pages rather than being copied into fresh ones, which a tempo drop
+    // would otherwise pay for with a page fault on every page, on the audio
+    // thread. On failure the old line stays as it was.
+    void* const grown = std::realloc(buffer.get(), std::size_t{newLength} * sizeof(StereoFrame));
+    if (grown == nullptr) {
         return;
     }
-    StereoFrame* const ring = grown.get();
-    std::copy_n(buffer.get(), oldLength, ring);
+    static_cast<void>(buffer.release());
+    buffer.reset(static_cast<StereoFrame*>(grown));
+    StereoFrame* const ring = buffer.get();
 
     // Unwrap: the frames before the write position belong after the old end,
     // so that the ring read from the write position on is unchanged and every
@@ -144,8 +135,10 @@ void StereoDelay::grow(std::uint64_t frames) {
     // behind the write position.
     const std::uint32_t w = writeIndex;
     const std::uint32_t added = newLength - oldLength;
+    const std::uint32_t carried = (oldLength > 0) ? std::min(w, added) : 0;
+    std::copy_n(ring, carried, ring + oldLength);
+    std::fill(ring + oldLength + carried, ring + newLength, StereoFrame{});
     if (oldLength > 0 && w > 0) {
-        std::copy_n(ring, std::min(w, added), ring + oldLength);
         if (w > added) {
             std::copy(ring + added, ring + w, ring);
             std::fill(ring + (w - added), ring + w, StereoFrame{});
@@ -157,7 +150,6 @@ void StereoDelay::grow(std::uint64_t frames) {
                 static_cast<std::uint32_t>((std::uint64_t{lastWriteIndex} + oldLength) % newLength);
         }
     }
-    buffer = std::move(grown);
     bufferLength = newLength;
 }
 
@@ -180,73 +172,21 @@ void StereoDelay::fillGap(std::uint32_t from, std::uint32_t to) {
     }
 }
 
-void StereoDelay::clear() {
+[[gnu::cold]] void StereoDelay::clear() {
     std::fill_n(buffer.get(), bufferLength, StereoFrame{});
     writeIndex = 0;
     // An emptied line has no last written frame to ramp from.
     resync = true;
 }
 
-void StereoDelay::applyPendingClear() {
-    const std::uint32_t requested = clearRequests;
-    if (requested != clearsDone) {
-        clearsDone = requested;
-        clear();
-    }
-}
-
-StereoFrame StereoDelay::runLine(StereoFrame in) {
+[[gnu::cold]] void StereoDelay::bridgeGap(std::uint32_t w, std::uint32_t gap,
+                                          std::uint32_t target) {
     const std::uint32_t length = bufferLength;
-    const std::uint32_t w = writeIndex;
-    const std::uint32_t gap = lengths[static_cast<std::size_t>(timeIndex.load())];
-    StereoFrame wet;
-    if (gap >= length) {
-        tempoDropped = false;
-        resync = true;
-    } else {
-        wet = buffer[w];
-        const auto target = static_cast<std::uint32_t>((std::uint64_t{w} + gap) % length);
-        if (resync) {
-            resync = false;
-            lastWriteIndex = target;
-        }
-        StereoFrame written = feedbackFrame(feedbackMode, feedback, in, wet);
-        if (dampingFilter.isOn()) {
-            written = dampingFilter.process(written);
-        }
-        buffer[target] = written;
-        if (tempoDropped) {
-            tempoDropped = false;
-            const std::uint64_t last = lastWriteIndex;
-            const std::uint64_t lastUnwrapped = last < w ? last + length : last;
-            if (std::uint64_t{w} + gap > lastUnwrapped + 1) {
-                fillGap(lastWriteIndex, target);
-            }
-        }
-        lastWriteIndex = target;
+    const std::uint64_t last = lastWriteIndex;
+    const std::uint64_t lastUnwrapped = last < w ? last + length : last;
+    if (std::uint64_t{w} + gap > lastUnwrapped + 1) {
+        fillGap(lastWriteIndex, target);
     }
-    buffer[w] = StereoFrame{};
-    writeIndex = w + 1 == length ? 0 : w + 1;
-    return wet;
-}
-
-StereoFrame StereoDelay::process(StereoFrame frame) {
-    applyPendingClear();
-    StereoFrame wet;
-    if (bufferLength > 0) {
-        wet = runLine(frame);
-    }
-    // Each side is scaled only where the mix leans away from it, so mix 0 sums
-    // both unscaled.
-    const float m = mix;
-    if (m < 0.0f) {
-        wet.left *= 1.0f + m;
-        wet.right *= 1.0f + m;
-    } else if (m > 0.0f) {
-        frame.left *= 1.0f - m;
-        frame.right *= 1.0f - m;
-    }
-    return {frame.left + wet.left, frame.right + wet.right};
 }
 
 } // namespace quor

@@ -2,10 +2,13 @@
 
 #include "common/Relaxed.h"
 #include "common/StereoFrame.h"
+#include "common/StereoPair.h"
 #include "filter/Filter.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace quor {
@@ -44,7 +47,7 @@ public:
     void setMix(float amount);               // [any thread]
     void setTempo(float bpm);                // [audio thread] between blocks
     void setSampleRate(std::uint32_t rate);  // [processing off]
-    StereoFrame process(StereoFrame frame);  // [audio thread]
+    StereoFrame process(StereoFrame frame);  // [audio thread] inline below
 
     std::int32_t getTime() const { return timeIndex; }
     FeedbackMode getFeedbackMode() const { return feedbackMode; }
@@ -64,16 +67,24 @@ public:
     float getTempo() const { return tempo; }
 
 private:
+    using Pair = StereoPair;
+
+    static Pair feedbackFrame(FeedbackMode mode, float fb, Pair in, Pair echo);
+
     void updateLengths();
     void grow(std::uint64_t frames);
     void fillGap(std::uint32_t from, std::uint32_t to);
     void clear();
     void applyPendingClear();
-    StereoFrame runLine(StereoFrame in);
+    void bridgeGap(std::uint32_t w, std::uint32_t gap, std::uint32_t target);
 
     Relaxed<bool> on{false};
     std::uint32_t sampleRate = 44100;
-    std::unique_ptr<StereoFrame[]> buffer;
+    // Held from malloc, so that growing can reallocate in place.
+    struct FreeFrames {
+        void operator()(StereoFrame* frames) const { std::free(frames); }
+    };
+    std::unique_ptr<StereoFrame[], FreeFrames> buffer;
     Relaxed<std::int32_t> timeIndex{2};
     Relaxed<FeedbackMode> feedbackMode{kFeedbackNone};
     Relaxed<float> feedback{0.5f};
@@ -93,5 +104,81 @@ private:
     Relaxed<std::uint32_t> clearRequests{0};
     std::uint32_t clearsDone = 0;
 };
+
+// --- Per-sample processing --------------------------------------------------
+// Defined here so that the engine's per-sample function can inline it; the
+// rare work (emptying the line, bridging a gap after a tempo drop) stays out
+// of line in StereoDelay.cpp.
+
+// Mode 2 routes the input and the echo across, mode 1 only the input.
+inline StereoDelay::Pair StereoDelay::feedbackFrame(FeedbackMode mode, float fb, Pair in,
+                                                    Pair echo) {
+    switch (mode) {
+    case kFeedbackCross:
+        return fb * (__builtin_shufflevector(in, in, 1, 0) + echo);
+    case kFeedbackPingPong: {
+        const Pair sum = in + echo;
+        return fb * __builtin_shufflevector(sum, sum, 1, 0);
+    }
+    default:
+        return fb * (in + echo);
+    }
+}
+
+inline void StereoDelay::applyPendingClear() {
+    const std::uint32_t requested = clearRequests;
+    if (requested != clearsDone) {
+        clearsDone = requested;
+        clear();
+    }
+}
+
+inline StereoFrame StereoDelay::process(StereoFrame frame) {
+    applyPendingClear();
+    Pair wet{};
+    const std::uint32_t length = bufferLength;
+    if (length > 0) {
+        const std::uint32_t w = writeIndex;
+        const std::uint32_t gap = lengths[static_cast<std::size_t>(timeIndex.load())];
+        StereoFrame* const ring = buffer.get();
+        if (gap < length) {
+            wet = toPair(ring[w]);
+            // (w + gap) mod length, without a division: both terms are below
+            // the length, so at most one length comes off.
+            const std::uint32_t ahead = length - w;
+            const std::uint32_t target = gap < ahead ? w + gap : gap - ahead;
+            if (resync) {
+                resync = false;
+                lastWriteIndex = target;
+            }
+            StereoFrame written =
+                toFrame(feedbackFrame(feedbackMode, feedback, toPair(frame), wet));
+            if (dampingFilter.isOn()) {
+                written = dampingFilter.process(written);
+            }
+            ring[target] = written;
+            if (tempoDropped) {
+                tempoDropped = false;
+                bridgeGap(w, gap, target);
+            }
+            lastWriteIndex = target;
+        } else {
+            tempoDropped = false;
+            resync = true;
+        }
+        ring[w] = StereoFrame{};
+        writeIndex = w + 1 == length ? 0 : w + 1;
+    }
+    // Each side is scaled only where the mix leans away from it, so mix 0 sums
+    // both unscaled.
+    Pair dry = toPair(frame);
+    const float m = mix;
+    if (m < 0.0f) {
+        wet *= 1.0f + m;
+    } else if (m > 0.0f) {
+        dry *= 1.0f - m;
+    }
+    return toFrame(dry + wet);
+}
 
 } // namespace quor

@@ -3,7 +3,6 @@
 #include "engine/WaveTables.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace quor {
@@ -15,18 +14,6 @@ constexpr std::uint8_t kNoteOff = 0x80;
 constexpr std::uint8_t kNoteOn = 0x90;
 constexpr std::uint8_t kDataMask = 0x7F;
 
-// The filter envelope sweeps the cutoff along the shared exponential curve
-// from 0 to 1: 10^(e * log10(1 - 0 + 1)) + 0 - 1, which is 2^e - 1. The
-// logarithm of the constant span is taken once; the power is not, because
-// 2^e - 1 written any other way would differ in the last bits.
-constexpr double kSweepMin = 0.0;
-const double kSweepLog = std::log10(static_cast<double>(1.0f - 0.0f + 1.0f));
-
-float sweepFactor(float level) {
-    const double curve = (std::pow(10.0, static_cast<double>(level) * kSweepLog) + kSweepMin) - 1.0;
-    return static_cast<float>(curve);
-}
-
 } // namespace
 
 SynthEngine::SynthEngine() = default;
@@ -35,12 +22,30 @@ void SynthEngine::init() {
     WaveTables::build();
 }
 
-// Flattened: every engine call below is inlined into this one per-sample
-// function; only the filter, the delay and the mathematics library stay calls.
-[[gnu::flatten]] StereoFrame SynthEngine::render() {
+StereoFrame SynthEngine::render() {
+    const bool sounding = ampEnvelope.isActive();
+    const bool echoing = delay.isOn();
+    // Nothing sounds and nothing echoes: a silent engine costs two tests and
+    // its level, not the set-up of the whole chain.
+    if (!sounding && !echoing) {
+        const float gain = mainAmp;
+        return {0.0f * gain, 0.0f * gain};
+    }
+    // A voice with neither filter nor delay runs without the registers and
+    // stack the filter's and the delay's code would claim.
+    if (!echoing && !filter.isOn()) {
+        return renderBareVoice();
+    }
+    return renderChain();
+}
+
+// Flattened: every engine, filter and delay call below is inlined into this
+// one per-sample function; only the mathematics library and the rare work
+// (clearing, growing, new designs) stay calls.
+[[gnu::flatten, gnu::noinline]] StereoFrame SynthEngine::renderChain() {
     StereoFrame frame;
     if (ampEnvelope.isActive()) {
-        frame = renderVoice();
+        frame = envelopeStage(filterStage(oscillators.render()));
     }
     // The delay runs on every sample, so echoes outlive the note.
     frame = delayStage(frame);
@@ -48,8 +53,14 @@ void SynthEngine::init() {
     return {frame.left * gain, frame.right * gain};
 }
 
-StereoFrame SynthEngine::renderVoice() {
-    StereoFrame frame = filterStage(oscillators.render());
+// The chain above with the filter and the delay both off.
+[[gnu::flatten, gnu::noinline]] StereoFrame SynthEngine::renderBareVoice() {
+    const StereoFrame frame = envelopeStage(oscillators.render());
+    const float gain = mainAmp;
+    return {frame.left * gain, frame.right * gain};
+}
+
+StereoFrame SynthEngine::envelopeStage(StereoFrame frame) {
     // Counted whether or not its level was taken: an envelope that nobody
     // looks at still moves on in time.
     if (filterEnvelope.isActive()) {
@@ -67,7 +78,8 @@ StereoFrame SynthEngine::filterStage(StereoFrame frame) {
     honourCutoffRestore();
     if (filterEnvelope.isOn() && filterEnvelope.isActive()) {
         const float level = filterEnvelope.process(1.0f);
-        filter.setCutoff(sweepFactor(level) * cutoff.load());
+        const float base = cutoff;
+        filter.setCutoff(sweepMemo.curveAt(level) * base, sweepMemo.design());
     }
     return filter.process(frame);
 }

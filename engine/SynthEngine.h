@@ -5,6 +5,7 @@
 #include "delay/StereoDelay.h"
 #include "engine/Envelope.h"
 #include "engine/OscillatorPair.h"
+#include "engine/SweepMemo.h"
 #include "filter/Filter.h"
 
 #include <array>
@@ -101,7 +102,9 @@ public:
     const StereoDelay& getDelay() const { return delay; }
 
 private:
-    StereoFrame renderVoice();
+    StereoFrame renderChain();
+    StereoFrame renderBareVoice();
+    StereoFrame envelopeStage(StereoFrame frame);
     StereoFrame filterStage(StereoFrame frame);
     StereoFrame delayStage(StereoFrame frame);
     void applyBaseCutoff();
@@ -124,6 +127,9 @@ private:
     // puts the base cutoff back before the filter next runs if that write won.
     Relaxed<std::uint32_t> cutoffRestoreRequests{0};
     std::uint32_t cutoffRestoresDone = 0;
+
+    // The sweep's last power and filter design. [audio thread]
+    SweepMemo sweepMemo;
 };
 
 } // namespace quor

@@ -1,32 +1,18 @@
 #include "filter/Filter.h"
 
 #include <algorithm>
-#include <array>
+#include <bit>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace quor {
 
 namespace {
 
-// Written out rather than derived so every design multiplies by the same double.
-constexpr double kTwoPi = 6.283185307179586;
 constexpr std::uint32_t kDefaultSampleRate = 44100;
 constexpr double kMaxBandEdge = 22000.0;
 constexpr double kMaxPoleRadius = 0.99;
-
-// Sections in cascade for slope types 0, 1 and 2.
-constexpr std::array<int, 3> kSectionsBySlope{1, 2, 4};
-
-// A frequency setting: nothing below 0 and no NaN. An infinite frequency is
-// taken as the largest finite one, so omega stays finite and every design has
-// a cosine to work with.
-float frequencyOrZero(float hz) {
-    if (!(hz > 0.0f)) {
-        return 0.0f;
-    }
-    return std::min(hz, std::numeric_limits<float>::max());
-}
 
 // The clamp runs in double on purpose: the edges come out of float arithmetic
 // and are narrowed again only after the comparison. A NaN edge comes only from
@@ -38,6 +24,57 @@ float clampBandEdge(float edge) {
         return 0.0f;
     }
     return static_cast<float>(std::min(wide, kMaxBandEdge));
+}
+
+double cosineOf(double radians, Filter::DesignMemo* memo) {
+    if (memo == nullptr) {
+        return std::cos(radians);
+    }
+    const auto bits = std::bit_cast<std::uint64_t>(radians);
+    if (memo->radiansBits != bits) {
+        memo->radiansBits = bits;
+        memo->cosine = std::cos(radians);
+        memo->poleType = Filter::kNoPoleDesign;
+    }
+    return memo->cosine;
+}
+
+// A one-pole low- or high-pass design; it is used only when both narrowed
+// coefficients are finite.
+struct PoleDesign {
+    float a0;
+    float b1;
+    bool finite;
+};
+
+PoleDesign poleDesignFor(PassType type, double cosine) {
+    if (type == kPassHigh) {
+        const double c = 2.0 + cosine;
+        const double p = c - std::sqrt(c * c - 1.0);
+        const float feedback = static_cast<float>(p);
+        const float gain = static_cast<float>(p - 1.0);
+        return {gain, feedback, std::isfinite(gain) && std::isfinite(feedback)};
+    }
+    const double twoMinusC = 2.0 - cosine;
+    const double p = twoMinusC - std::sqrt(twoMinusC * twoMinusC - 1.0);
+    const float gain = static_cast<float>(1.0 - p);
+    const float feedback = static_cast<float>(-p);
+    return {gain, feedback, std::isfinite(gain) && std::isfinite(feedback)};
+}
+
+PoleDesign poleDesign(PassType type, double radians, Filter::DesignMemo* memo) {
+    if (memo == nullptr) {
+        return poleDesignFor(type, std::cos(radians));
+    }
+    if (memo->radiansBits == std::bit_cast<std::uint64_t>(radians) && memo->poleType == type) {
+        return {memo->a0, memo->b1, memo->poleFinite};
+    }
+    const PoleDesign design = poleDesignFor(type, cosineOf(radians, memo));
+    memo->poleType = type;
+    memo->poleFinite = design.finite;
+    memo->a0 = design.a0;
+    memo->b1 = design.b1;
+    return design;
 }
 
 template <typename... Values> bool allFinite(Values... values) {
@@ -85,9 +122,10 @@ void Filter::setSlopeType(SlopeType type) {
 void Filter::setCutoff(float hz) {
     const float stored = frequencyOrZero(hz);
     const std::uint32_t rate = sampleRate;
+    const double radians = static_cast<double>(stored) * kTwoPi / static_cast<double>(rate);
     cutoff = stored;
-    omega = static_cast<double>(stored) * kTwoPi / static_cast<double>(rate);
-    updateCoefficients();
+    omega = radians;
+    redesign(passType, radians, stored, rate, nullptr);
 }
 
 void Filter::setResonance(float amount) {
@@ -124,13 +162,6 @@ bool Filter::hasResonanceFor(PassType type, SlopeType slope) {
     return (type == kPassLow || type == kPassHigh) && (slope == 1 || slope == 2);
 }
 
-int Filter::sectionCount(SlopeType slope) {
-    if (slope < 0 || slope >= static_cast<SlopeType>(kSectionsBySlope.size())) {
-        return kSectionsBySlope[0];
-    }
-    return kSectionsBySlope[static_cast<std::size_t>(slope)];
-}
-
 void Filter::updateFeedbackGain() {
     const float amount = resonance;
     const PassType type = passType;
@@ -148,18 +179,23 @@ void Filter::updateFeedbackGain() {
 }
 
 void Filter::updateCoefficients() {
-    switch (passType.load()) {
+    redesign(passType, omega, cutoff, sampleRate, nullptr);
+}
+
+void Filter::redesign(PassType type, double radians, float centre, std::uint32_t rate,
+                      DesignMemo* memo) {
+    switch (type) {
     case kPassLow:
-        designLow(omega);
+        designLow(radians, memo);
         break;
     case kPassHigh:
-        designHigh(omega);
+        designHigh(radians, memo);
         break;
     case kPassBand:
-        designBand(cutoff, centreWidth, sampleRate);
+        designBand(centre, centreWidth, rate);
         break;
     case kPassNotch:
-        designNotch(omega, poleRadius);
+        designNotch(radians, poleRadius, memo);
         break;
     default:
         break;
@@ -169,29 +205,22 @@ void Filter::updateCoefficients() {
 // Every design keeps the coefficients it had when a new one would not be
 // finite once narrowed to the floats that processing reads.
 
-void Filter::designLow(double radians) {
-    const double c = std::cos(radians);
-    const double twoMinusC = 2.0 - c;
-    const double p = twoMinusC - std::sqrt(twoMinusC * twoMinusC - 1.0);
-    const float gain = static_cast<float>(1.0 - p);
-    const float feedback = static_cast<float>(-p);
-    if (!allFinite(gain, feedback)) {
+void Filter::designLow(double radians, DesignMemo* memo) {
+    const PoleDesign design = poleDesign(kPassLow, radians, memo);
+    if (!design.finite) {
         return;
     }
-    a0 = gain;
-    b1 = feedback;
+    a0 = design.a0;
+    b1 = design.b1;
 }
 
-void Filter::designHigh(double radians) {
-    const double c = 2.0 + std::cos(radians);
-    const double p = c - std::sqrt(c * c - 1.0);
-    const float feedback = static_cast<float>(p);
-    const float gain = static_cast<float>(p - 1.0);
-    if (!allFinite(gain, feedback)) {
+void Filter::designHigh(double radians, DesignMemo* memo) {
+    const PoleDesign design = poleDesign(kPassHigh, radians, memo);
+    if (!design.finite) {
         return;
     }
-    b1 = feedback;
-    a0 = gain;
+    b1 = design.b1;
+    a0 = design.a0;
 }
 
 Filter::BandEdges Filter::bandEdgesFor(float centre, float width) {
@@ -223,20 +252,20 @@ void Filter::designBand(float centre, float width, std::uint32_t rate) {
                    static_cast<float>(lower))) {
         return;
     }
-    bandUpper = upper;
-    bandLower = lower;
-    bandDenominator = denominator;
+    bandUpper = static_cast<float>(upper);
+    bandLower = static_cast<float>(lower);
+    bandDenominator = static_cast<float>(denominator);
 }
 
-void Filter::designNotch(double radians, float radius) {
-    const double c = std::cos(radians);
+void Filter::designNotch(double radians, float radius, DesignMemo* memo) {
+    const double c = cosineOf(radians, memo);
     const double twoCos = c + c;
     const double r = radius;
     const double norm = (2.0 - twoCos) - (r * r - twoCos * r);
     if (!allFinite(static_cast<float>(twoCos), static_cast<float>(norm))) {
         return;
     }
-    notchTwoCos = twoCos;
+    notchTwoCos = static_cast<float>(twoCos);
     notchNorm = norm;
 }
 
@@ -248,20 +277,7 @@ void Filter::requestSectionClear() {
     sectionClearRequests.increment();
 }
 
-void Filter::applyPendingClears() {
-    const std::uint32_t sectionRequests = sectionClearRequests;
-    if (sectionRequests != sectionClearsDone) {
-        clearSectionMemory();
-        sectionClearsDone = sectionRequests;
-    }
-    const std::uint32_t frameRequests = frameClearRequests;
-    if (frameRequests != frameClearsDone) {
-        clearFrames();
-        frameClearsDone = frameRequests;
-    }
-}
-
-void Filter::clearSectionMemory() {
+[[gnu::cold]] void Filter::clearSectionMemory() {
     std::fill(std::begin(stageMemory), std::end(stageMemory), 0.0f);
     for (auto& section : notchInputMemory) {
         std::fill(std::begin(section), std::end(section), 0.0f);
@@ -269,12 +285,6 @@ void Filter::clearSectionMemory() {
     for (auto& section : notchOutputMemory) {
         std::fill(std::begin(section), std::end(section), 0.0f);
     }
-}
-
-void Filter::clearFrames() {
-    input = StereoFrame{};
-    output = StereoFrame{};
-    previousOutput = StereoFrame{};
 }
 
 void Filter::clearChannel(int channel) {
@@ -291,109 +301,19 @@ void Filter::clearChannel(int channel) {
     }
 }
 
-float Filter::keepFinite(int channel, float value) {
+[[gnu::cold]] StereoFrame Filter::keepFinite(StereoFrame frame) {
     // A non-finite sample (from a non-finite input, or an overflow under
     // absurd settings) would stay in the memories for ever; that channel starts
     // again from silence instead.
-    if (std::isfinite(value)) {
-        return value;
+    if (!std::isfinite(frame.left)) {
+        clearChannel(0);
+        frame.left = 0.0f;
     }
-    clearChannel(channel);
-    return 0.0f;
-}
-
-StereoFrame Filter::process(StereoFrame frame) {
-    applyPendingClears();
-    previousOutput = output;
-    input = frame;
-    output = StereoFrame{};
-    const int sections = sectionCount(slopeType);
-    switch (passType.load()) {
-    case kPassLow:
-    case kPassHigh: {
-        const PoleCoefficients c{a0, b1, feedbackGain};
-        output.left = processPoles(0, sections, input.left, previousOutput.left, c);
-        output.right = processPoles(1, sections, input.right, previousOutput.right, c);
-        break;
+    if (!std::isfinite(frame.right)) {
+        clearChannel(1);
+        frame.right = 0.0f;
     }
-    case kPassBand: {
-        const BandCoefficients c{static_cast<float>(bandUpper.load()),
-                                 static_cast<float>(bandDenominator.load()),
-                                 static_cast<float>(bandLower.load())};
-        output.left = processBand(0, sections, input.left, c);
-        output.right = processBand(1, sections, input.right, c);
-        break;
-    }
-    case kPassNotch: {
-        const float radius = poleRadius;
-        const double norm = notchNorm;
-        const NotchCoefficients c{
-            static_cast<float>(notchTwoCos.load()), radius,
-            static_cast<float>(static_cast<double>(radius) * static_cast<double>(radius)),
-            static_cast<float>(norm), norm != 0.0};
-        output.left = processNotch(0, sections, input.left, c);
-        output.right = processNotch(1, sections, input.right, c);
-        break;
-    }
-    default:
-        break;
-    }
-    output.left = keepFinite(0, output.left);
-    output.right = keepFinite(1, output.right);
-    return output;
-}
-
-float Filter::processPoles(int channel, int poles, float x, float previous,
-                           const PoleCoefficients& c) {
-    if (poles == 1) {
-        return (-c.b1) * previous + c.a0 * x;
-    }
-    // The feedback takes the previous output, one sample late; the input gain
-    // k + 1 keeps the low-pass at unity for a constant input.
-    const float k = c.feedbackGain;
-    float u = x * (k + 1.0f) - k * previous;
-    for (int i = 0; i < poles; ++i) {
-        float& m = stageMemory[2 * i + channel];
-        m = (-c.b1) * m + c.a0 * u;
-        u = m;
-    }
-    return u;
-}
-
-float Filter::processBand(int channel, int sections, float x, const BandCoefficients& c) {
-    for (int i = 0; i < sections; ++i) {
-        float& s1 = stageMemory[4 * i + channel];
-        float& s2 = stageMemory[4 * i + 2 + channel];
-        const float v = (((x - s2) * c.upper + s1) / c.denominator) * 2.0f;
-        s1 = v - s1;
-        s2 = v * c.lower + s2;
-        x = v;
-    }
-    return x;
-}
-
-float Filter::processNotch(int channel, int sections, float x, const NotchCoefficients& c) {
-    for (int i = 0; i < sections; ++i) {
-        float* in = notchInputMemory[i];
-        float* out = notchOutputMemory[i];
-        const float x1 = in[channel];
-        const float x2 = in[2 + channel];
-        const float y1 = out[channel];
-        const float y2 = out[2 + channel];
-        const float feedback = ((-c.radius) * y1) * c.twoCos + c.radiusSquared * y2;
-        float y = ((x - x1 * c.twoCos) + x2) - feedback;
-        // Only radius 0 at cutoff 0 gives a zero normaliser; that section then
-        // runs unnormalised.
-        if (c.normalise) {
-            y = y / c.norm;
-        }
-        in[2 + channel] = x1;
-        in[channel] = x;
-        out[2 + channel] = y1;
-        out[channel] = y;
-        x = y;
-    }
-    return x;
+    return frame;
 }
 
 } // namespace quor
