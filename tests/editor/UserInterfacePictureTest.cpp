@@ -2,7 +2,7 @@
 // for pixel with golden/ (QUOR_UPDATE_GOLDEN=1 rewrites the pictures).
 
 #include "tests/editor/EditorHost.h"
-#include "tests/editor/GoldenImage.h"
+#include "tests/gui/GoldenImage.h"
 
 #include "gui/CFrame.h"
 #include "plugin/ParameterTable.h"
@@ -66,7 +66,7 @@ TEST_P(UserInterfacePicture, MatchesTheGoldenPicture) {
     ASSERT_EQ(picture.getHeight(), 375);
     // What the idles drew piece by piece is what a full redraw draws.
     EXPECT_EQ(picture, host.editor().getFrame()->renderOffscreen());
-    expectMatchesGolden(picture, state.name);
+    gui::test::expectMatchesGolden(picture, QUOR_EDITOR_GOLDEN_DIR, state.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(States, UserInterfacePicture, ::testing::ValuesIn(windowStates()),

@@ -57,7 +57,7 @@ TEST_F(CAnimKnobTest, RendersMinimumMiddleAndMaximumFrames) {
           std::pair{1.0f, "knob_frame128"}}) {
         knob->setValue(value);
         frame->idle();
-        expectMatchesGolden(frame->getPixelBuffer(), name);
+        expectMatchesGolden(frame->getPixelBuffer(), QUOR_GUI_GOLDEN_DIR, name);
         // Redrawing only the changed knob gives the same picture as drawing
         // everything afresh.
         EXPECT_EQ(frame->getPixelBuffer(), frame->renderOffscreen()) << name;

@@ -33,7 +33,7 @@ TEST_F(COnOffButtonTest, RendersOffAndOn) {
     for (const auto& [value, name] : {std::pair{0.0f, "light_off"}, std::pair{1.0f, "light_on"}}) {
         light->setValue(value);
         frame->idle();
-        expectMatchesGolden(frame->getPixelBuffer(), name);
+        expectMatchesGolden(frame->getPixelBuffer(), QUOR_GUI_GOLDEN_DIR, name);
         EXPECT_EQ(frame->getPixelBuffer(), frame->renderOffscreen()) << name;
     }
 }

@@ -58,11 +58,11 @@ protected:
 
 TEST_F(COptionMenuTest, RendersClosedAndOpen) {
     frame->idle();
-    expectMatchesGolden(frame->getPixelBuffer(), "menu_closed");
+    expectMatchesGolden(frame->getPixelBuffer(), QUOR_GUI_GOLDEN_DIR, "menu_closed");
     click({40, 17});
     ASSERT_TRUE(menu->isOpen());
     frame->idle();
-    expectMatchesGolden(frame->getPixelBuffer(), "menu_open");
+    expectMatchesGolden(frame->getPixelBuffer(), QUOR_GUI_GOLDEN_DIR, "menu_open");
     EXPECT_EQ(frame->getPixelBuffer(), frame->renderOffscreen());
 }
 

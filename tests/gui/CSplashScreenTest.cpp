@@ -50,7 +50,7 @@ TEST_F(CSplashScreenTest, ClickOnHotSpotShowsTheImageAndAClickOnItHidesIt) {
     ASSERT_NE(frame->getModalView(), nullptr);
     EXPECT_EQ(frame->getModalView()->getViewSize(), kDisplay);
     frame->idle();
-    expectMatchesGolden(frame->getPixelBuffer(), "splash_shown");
+    expectMatchesGolden(frame->getPixelBuffer(), QUOR_GUI_GOLDEN_DIR, "splash_shown");
     EXPECT_EQ(frame->getPixelBuffer(), frame->renderOffscreen());
 
     click({20, 15});

@@ -29,7 +29,7 @@ protected:
 TEST_F(CTextLabelTest, RendersCentredText) {
     label->setText("-6.02 dB");
     frame->idle();
-    expectMatchesGolden(frame->getPixelBuffer(), "label_centred");
+    expectMatchesGolden(frame->getPixelBuffer(), QUOR_GUI_GOLDEN_DIR, "label_centred");
     EXPECT_EQ(frame->getPixelBuffer(), frame->renderOffscreen());
 }
 

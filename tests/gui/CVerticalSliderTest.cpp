@@ -63,7 +63,7 @@ TEST_F(CVerticalSliderTest, RendersBottomMiddleAndTop) {
           std::pair{1.0f, "slider_top"}}) {
         slider->setValue(value);
         frame->idle();
-        expectMatchesGolden(frame->getPixelBuffer(), name);
+        expectMatchesGolden(frame->getPixelBuffer(), QUOR_GUI_GOLDEN_DIR, name);
         EXPECT_EQ(frame->getPixelBuffer(), frame->renderOffscreen()) << name;
     }
 }

@@ -27,8 +27,9 @@ std::string describe(std::uint32_t pixel) {
 
 } // namespace
 
-void expectMatchesGolden(const CPixelBuffer& picture, const std::string& name) {
-    const std::string path = std::string(QUOR_GUI_GOLDEN_DIR) + "/" + name + ".png";
+void expectMatchesGolden(const CPixelBuffer& picture, const std::string& directory,
+                         const std::string& name) {
+    const std::string path = directory + "/" + name + ".png";
     if (updating()) {
         EXPECT_TRUE(writePng(path, picture)) << "cannot write " << path;
         return;

@@ -6,9 +6,10 @@
 
 namespace quor::gui::test {
 
-// Compares a picture pixel for pixel with tests/gui/golden/<name>.png. With
+// Compares a picture pixel for pixel with <directory>/<name>.png. With
 // QUOR_UPDATE_GOLDEN=1 in the environment the picture is written there
 // instead and the comparison passes.
-void expectMatchesGolden(const CPixelBuffer& picture, const std::string& name);
+void expectMatchesGolden(const CPixelBuffer& picture, const std::string& directory,
+                         const std::string& name);
 
 } // namespace quor::gui::test
