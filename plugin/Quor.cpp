@@ -90,6 +90,15 @@ const ParameterText* notchVariant(std::int32_t index) {
     return nullptr;
 }
 
+float switchValue(bool on) {
+    return on ? 1.0f : 0.0f;
+}
+
+template <std::size_t N>
+DisplayText entryText(const std::array<const char*, N>& names, std::int32_t entry) {
+    return DisplayText{}.append(entryName(names, entry));
+}
+
 DisplayText switchText(bool on) {
     return DisplayText{}.append(on ? "on" : "off");
 }
@@ -137,6 +146,224 @@ std::uint8_t midiByte(char byte) {
 }
 
 } // namespace
+
+// How each parameter reaches the engine, reads back and is shown: one row per
+// index, in the host's order. The two oscillators share their rows; the index
+// a row is called with tells them apart.
+const std::array<Quor::Binding, kNumParams> Quor::bindings = [] {
+    std::array<Binding, kNumParams> rows{{
+        // Osc 1 Waveform
+        {[](Quor& q, std::int32_t i, float v) {
+             q.engine.setOscillatorWaveform(oscillatorOf(i), selectEntry(v, waveformNames));
+         },
+         [](const Quor& q, std::int32_t i) {
+             return entryValue(q.engine.getOscillatorWaveform(oscillatorOf(i)), waveformNames);
+         },
+         [](const Quor& q, std::int32_t i) {
+             return entryText(waveformNames, q.engine.getOscillatorWaveform(oscillatorOf(i)));
+         }},
+        // Osc 1 Pan
+        {[](Quor& q, std::int32_t i, float v) {
+             q.engine.setOscillatorPan(oscillatorOf(i), 1.0f - (v + v));
+         },
+         [](const Quor& q, std::int32_t i) {
+             return (1.0f - q.engine.getOscillatorPan(oscillatorOf(i))) * 0.5f;
+         },
+         [](const Quor& q, std::int32_t i) {
+             return panText(q.engine.getOscillatorPan(oscillatorOf(i)));
+         }},
+        // Osc 1 Amp
+        {[](Quor& q, std::int32_t i, float v) { q.engine.setOscillatorAmp(oscillatorOf(i), v); },
+         [](const Quor& q, std::int32_t i) { return q.engine.getOscillatorAmp(oscillatorOf(i)); },
+         [](const Quor& q, std::int32_t i) {
+             return levelText(q.engine.getOscillatorAmp(oscillatorOf(i)));
+         }},
+        // Osc 2 Waveform, Pan, Amp: copied from the rows above.
+        {},
+        {},
+        {},
+        // Osc Attack
+        {[](Quor& q, std::int32_t, float v) {
+             q.engine.setEnvelopeAttack(kAmpEnvelope, envelopeTime(v));
+             q.oscAttackValue = v;
+         },
+         [](const Quor& q, std::int32_t) { return q.oscAttackValue.load(); },
+         [](const Quor& q, std::int32_t) {
+             return millisecondsText(q.engine.getEnvelopeAttack(kAmpEnvelope));
+         }},
+        // Osc Decay
+        {[](Quor& q, std::int32_t, float v) {
+             q.engine.setEnvelopeDecay(kAmpEnvelope, envelopeTime(v));
+             q.oscDecayValue = v;
+         },
+         [](const Quor& q, std::int32_t) { return q.oscDecayValue.load(); },
+         [](const Quor& q, std::int32_t) {
+             return millisecondsText(q.engine.getEnvelopeDecay(kAmpEnvelope));
+         }},
+        // Osc Sustain
+        {[](Quor& q, std::int32_t, float v) { q.engine.setEnvelopeSustain(kAmpEnvelope, v); },
+         [](const Quor& q, std::int32_t) { return q.engine.getEnvelopeSustain(kAmpEnvelope); },
+         [](const Quor& q, std::int32_t) {
+             return percentText(q.engine.getEnvelopeSustain(kAmpEnvelope));
+         }},
+        // Osc Release
+        {[](Quor& q, std::int32_t, float v) {
+             q.engine.setEnvelopeRelease(kAmpEnvelope, envelopeTime(v));
+             q.oscReleaseValue = v;
+         },
+         [](const Quor& q, std::int32_t) { return q.oscReleaseValue.load(); },
+         [](const Quor& q, std::int32_t) {
+             return millisecondsText(q.engine.getEnvelopeRelease(kAmpEnvelope));
+         }},
+        // Filter EG On
+        {[](Quor& q, std::int32_t, float v) { q.engine.setEnvelopeOn(kFilterEnvelope, isOn(v)); },
+         [](const Quor& q, std::int32_t) {
+             return switchValue(q.engine.isEnvelopeOn(kFilterEnvelope));
+         },
+         [](const Quor& q, std::int32_t) {
+             return switchText(q.engine.isEnvelopeOn(kFilterEnvelope));
+         }},
+        // Filter Attack
+        {[](Quor& q, std::int32_t, float v) {
+             q.engine.setEnvelopeAttack(kFilterEnvelope, envelopeTime(v));
+             q.filterAttackValue = v;
+         },
+         [](const Quor& q, std::int32_t) { return q.filterAttackValue.load(); },
+         [](const Quor& q, std::int32_t) {
+             return millisecondsText(q.engine.getEnvelopeAttack(kFilterEnvelope));
+         }},
+        // Filter Decay
+        {[](Quor& q, std::int32_t, float v) {
+             q.engine.setEnvelopeDecay(kFilterEnvelope, envelopeTime(v));
+             q.filterDecayValue = v;
+         },
+         [](const Quor& q, std::int32_t) { return q.filterDecayValue.load(); },
+         [](const Quor& q, std::int32_t) {
+             return millisecondsText(q.engine.getEnvelopeDecay(kFilterEnvelope));
+         }},
+        // Filter Sustain
+        {[](Quor& q, std::int32_t, float v) { q.engine.setEnvelopeSustain(kFilterEnvelope, v); },
+         [](const Quor& q, std::int32_t) { return q.engine.getEnvelopeSustain(kFilterEnvelope); },
+         [](const Quor& q, std::int32_t) {
+             return percentText(q.engine.getEnvelopeSustain(kFilterEnvelope));
+         }},
+        // Filter Release
+        {[](Quor& q, std::int32_t, float v) {
+             q.engine.setEnvelopeRelease(kFilterEnvelope, envelopeTime(v));
+             q.filterReleaseValue = v;
+         },
+         [](const Quor& q, std::int32_t) { return q.filterReleaseValue.load(); },
+         [](const Quor& q, std::int32_t) {
+             return millisecondsText(q.engine.getEnvelopeRelease(kFilterEnvelope));
+         }},
+        // Filter On
+        {[](Quor& q, std::int32_t, float v) { q.engine.setFilterOn(isOn(v)); },
+         [](const Quor& q, std::int32_t) { return switchValue(q.engine.isFilterOn()); },
+         [](const Quor& q, std::int32_t) { return switchText(q.engine.isFilterOn()); }},
+        // Filter Pass Type
+        {[](Quor& q, std::int32_t, float v) {
+             q.engine.setFilterPassType(selectEntry(v, passTypeNames));
+         },
+         [](const Quor& q, std::int32_t) {
+             return entryValue(q.engine.getFilterPassType(), passTypeNames);
+         },
+         [](const Quor& q, std::int32_t) {
+             return entryText(passTypeNames, q.engine.getFilterPassType());
+         }},
+        // Filter Slope Type: under the notch, the same entries name ladder sizes.
+        {[](Quor& q, std::int32_t, float v) {
+             q.engine.setFilterSlopeType(selectEntry(v, slopeTypeNames));
+         },
+         [](const Quor& q, std::int32_t) {
+             return entryValue(q.engine.getFilterSlopeType(), slopeTypeNames);
+         },
+         [](const Quor& q, std::int32_t) {
+             const SlopeType slope = q.engine.getFilterSlopeType();
+             return q.engine.getFilterPassType() == kPassNotch ? entryText(ladderSizeNames, slope)
+                                                               : entryText(slopeTypeNames, slope);
+         }},
+        // Filter Cutoff: the high-pass takes the mirrored curve, fine at the top
+        // of the range.
+        {[](Quor& q, std::int32_t, float v) {
+             const bool highPass = q.engine.getFilterPassType() == kPassHigh;
+             q.engine.setCutoff(expScale(v, kMinCutoff, kMaxFrequency, highPass));
+             q.filterCutoffValue = v;
+         },
+         [](const Quor& q, std::int32_t) { return q.filterCutoffValue.load(); },
+         [](const Quor& q, std::int32_t) {
+             return DisplayText{}.appendUnsigned(rounded(q.engine.getDisplayedCutoff()));
+         }},
+        // Filter Resonance: ignored while unused; the filter keeps its last
+        // resonance for when it is used again, and an unused setting shows a dash
+        // rather than a stale value.
+        {[](Quor& q, std::int32_t, float v) {
+             if (q.isResonanceInUse()) {
+                 q.engine.setFilterResonance(v);
+             }
+         },
+         [](const Quor& q, std::int32_t) {
+             return q.isResonanceInUse() ? q.engine.getFilterResonance() : 0.0f;
+         },
+         [](const Quor& q, std::int32_t) {
+             return q.isResonanceInUse() ? percentText(q.engine.getFilterResonance())
+                                         : DisplayText{}.append("-");
+         }},
+        // Filter Centre Width
+        {[](Quor& q, std::int32_t, float v) { q.applyCentreWidth(v); },
+         [](const Quor& q, std::int32_t) { return q.readCentreWidth(); },
+         [](const Quor& q, std::int32_t) { return q.centreWidthText(); }},
+        // Delay On
+        {[](Quor& q, std::int32_t, float v) { q.engine.setDelayOn(isOn(v)); },
+         [](const Quor& q, std::int32_t) { return switchValue(q.engine.isDelayOn()); },
+         [](const Quor& q, std::int32_t) { return switchText(q.engine.isDelayOn()); }},
+        // Delay Time
+        {[](Quor& q, std::int32_t, float v) {
+             q.engine.setDelayTime(selectEntry(v, delayTimeNames));
+         },
+         [](const Quor& q, std::int32_t) {
+             return entryValue(q.engine.getDelayTime(), delayTimeNames);
+         },
+         [](const Quor& q, std::int32_t) {
+             return entryText(delayTimeNames, q.engine.getDelayTime());
+         }},
+        // Delay Fb Mode
+        {[](Quor& q, std::int32_t, float v) {
+             q.engine.setDelayFeedbackMode(selectEntry(v, feedbackModeNames));
+         },
+         [](const Quor& q, std::int32_t) {
+             return entryValue(q.engine.getDelayFeedbackMode(), feedbackModeNames);
+         },
+         [](const Quor& q, std::int32_t) {
+             return entryText(feedbackModeNames, q.engine.getDelayFeedbackMode());
+         }},
+        // Delay Feedback
+        {[](Quor& q, std::int32_t, float v) { q.engine.setDelayFeedback(v); },
+         [](const Quor& q, std::int32_t) { return q.engine.getDelayFeedback(); },
+         [](const Quor& q, std::int32_t) { return percentText(q.engine.getDelayFeedback()); }},
+        // Delay Fb Damp: value 0 gives 22000 Hz, which switches the damping off.
+        {[](Quor& q, std::int32_t, float v) {
+             q.engine.setDelayDamp(expScale(1.0f - v, kMinDamp, kMaxFrequency));
+             q.delayFbDampValue = v;
+         },
+         [](const Quor& q, std::int32_t) { return q.delayFbDampValue.load(); },
+         [](const Quor& q, std::int32_t) {
+             return q.engine.isDelayDampingOn()
+                        ? DisplayText{}.appendUnsigned(rounded(q.engine.getDelayDamp()))
+                        : DisplayText{}.append("off");
+         }},
+        // Delay Mix
+        {[](Quor& q, std::int32_t, float v) { q.engine.setDelayMix((v + v) - 1.0f); },
+         [](const Quor& q, std::int32_t) { return (q.engine.getDelayMix() + 1.0f) * 0.5f; },
+         [](const Quor& q, std::int32_t) { return mixText(q.engine.getDelayMix()); }},
+        // Main Amp
+        {[](Quor& q, std::int32_t, float v) { q.engine.setMainAmp(v); },
+         [](const Quor& q, std::int32_t) { return q.engine.getMainAmp(); },
+         [](const Quor& q, std::int32_t) { return levelText(q.engine.getMainAmp()); }},
+    }};
+    std::copy_n(rows.begin() + kOsc1Waveform, kOsc2Waveform - kOsc1Waveform,
+                rows.begin() + kOsc2Waveform);
+    return rows;
+}();
 
 Quor::Quor(vst::HostCallback host) : AudioEffectX(host, 0, kNumParams) {
     isSynth();
@@ -235,102 +462,8 @@ void Quor::setParameter(std::int32_t index, float value) {
 }
 
 void Quor::applyParameter(std::int32_t index, float v) {
-    switch (index) {
-    case kOsc1Waveform:
-    case kOsc2Waveform:
-        engine.setOscillatorWaveform(oscillatorOf(index), selectEntry(v, waveformNames));
-        break;
-    case kOsc1Pan:
-    case kOsc2Pan:
-        engine.setOscillatorPan(oscillatorOf(index), 1.0f - (v + v));
-        break;
-    case kOsc1Amp:
-    case kOsc2Amp:
-        engine.setOscillatorAmp(oscillatorOf(index), v);
-        break;
-    case kOscAttack:
-        engine.setEnvelopeAttack(kAmpEnvelope, envelopeTime(v));
-        oscAttackValue = v;
-        break;
-    case kOscDecay:
-        engine.setEnvelopeDecay(kAmpEnvelope, envelopeTime(v));
-        oscDecayValue = v;
-        break;
-    case kOscSustain:
-        engine.setEnvelopeSustain(kAmpEnvelope, v);
-        break;
-    case kOscRelease:
-        engine.setEnvelopeRelease(kAmpEnvelope, envelopeTime(v));
-        oscReleaseValue = v;
-        break;
-    case kFilterEgOn:
-        engine.setEnvelopeOn(kFilterEnvelope, isOn(v));
-        break;
-    case kFilterAttack:
-        engine.setEnvelopeAttack(kFilterEnvelope, envelopeTime(v));
-        filterAttackValue = v;
-        break;
-    case kFilterDecay:
-        engine.setEnvelopeDecay(kFilterEnvelope, envelopeTime(v));
-        filterDecayValue = v;
-        break;
-    case kFilterSustain:
-        engine.setEnvelopeSustain(kFilterEnvelope, v);
-        break;
-    case kFilterRelease:
-        engine.setEnvelopeRelease(kFilterEnvelope, envelopeTime(v));
-        filterReleaseValue = v;
-        break;
-    case kFilterOn:
-        engine.setFilterOn(isOn(v));
-        break;
-    case kFilterPassType:
-        engine.setFilterPassType(selectEntry(v, passTypeNames));
-        break;
-    case kFilterSlopeType:
-        engine.setFilterSlopeType(selectEntry(v, slopeTypeNames));
-        break;
-    case kFilterCutoff:
-        // The high-pass takes the mirrored curve, fine at the top of the range.
-        engine.setCutoff(
-            expScale(v, kMinCutoff, kMaxFrequency, engine.getFilterPassType() == kPassHigh));
-        filterCutoffValue = v;
-        break;
-    case kFilterResonance:
-        // Ignored while unused; the filter keeps its last resonance for when
-        // it is used again.
-        if (isResonanceInUse()) {
-            engine.setFilterResonance(v);
-        }
-        break;
-    case kFilterCentreWidth:
-        applyCentreWidth(v);
-        break;
-    case kDelayOn:
-        engine.setDelayOn(isOn(v));
-        break;
-    case kDelayTime:
-        engine.setDelayTime(selectEntry(v, delayTimeNames));
-        break;
-    case kDelayFbMode:
-        engine.setDelayFeedbackMode(selectEntry(v, feedbackModeNames));
-        break;
-    case kDelayFeedback:
-        engine.setDelayFeedback(v);
-        break;
-    case kDelayFbDamp:
-        // Value 0 gives 22000 Hz, which switches the damping off.
-        engine.setDelayDamp(expScale(1.0f - v, kMinDamp, kMaxFrequency));
-        delayFbDampValue = v;
-        break;
-    case kDelayMix:
-        engine.setDelayMix((v + v) - 1.0f);
-        break;
-    case kMainAmp:
-        engine.setMainAmp(v);
-        break;
-    default:
-        break;
+    if (isParameterIndex(index)) {
+        bindings[static_cast<std::size_t>(index)].apply(*this, index, v);
     }
 }
 
@@ -363,71 +496,39 @@ bool Quor::isPassedToEditor(std::int32_t index) const {
     }
 }
 
-float Quor::getParameter(std::int32_t index) const {
-    switch (index) {
-    case kOsc1Waveform:
-    case kOsc2Waveform:
-        return entryValue(engine.getOscillatorWaveform(oscillatorOf(index)), waveformNames);
-    case kOsc1Pan:
-    case kOsc2Pan:
-        return (1.0f - engine.getOscillatorPan(oscillatorOf(index))) * 0.5f;
-    case kOsc1Amp:
-    case kOsc2Amp:
-        return engine.getOscillatorAmp(oscillatorOf(index));
-    case kOscAttack:
-        return oscAttackValue;
-    case kOscDecay:
-        return oscDecayValue;
-    case kOscSustain:
-        return engine.getEnvelopeSustain(kAmpEnvelope);
-    case kOscRelease:
-        return oscReleaseValue;
-    case kFilterEgOn:
-        return engine.isEnvelopeOn(kFilterEnvelope) ? 1.0f : 0.0f;
-    case kFilterAttack:
-        return filterAttackValue;
-    case kFilterDecay:
-        return filterDecayValue;
-    case kFilterSustain:
-        return engine.getEnvelopeSustain(kFilterEnvelope);
-    case kFilterRelease:
-        return filterReleaseValue;
-    case kFilterOn:
-        return engine.isFilterOn() ? 1.0f : 0.0f;
-    case kFilterPassType:
-        return entryValue(engine.getFilterPassType(), passTypeNames);
-    case kFilterSlopeType:
-        return entryValue(engine.getFilterSlopeType(), slopeTypeNames);
-    case kFilterCutoff:
-        return filterCutoffValue;
-    case kFilterResonance:
-        return isResonanceInUse() ? engine.getFilterResonance() : 0.0f;
-    case kFilterCentreWidth:
-        switch (engine.getFilterPassType()) {
-        case kPassBand:
-            return filterCentreWidthValue;
-        case kPassNotch:
-            return filterPoleRadiusValue;
-        default:
-            return 0.0f;
-        }
-    case kDelayOn:
-        return engine.isDelayOn() ? 1.0f : 0.0f;
-    case kDelayTime:
-        return entryValue(engine.getDelayTime(), delayTimeNames);
-    case kDelayFbMode:
-        return entryValue(engine.getDelayFeedbackMode(), feedbackModeNames);
-    case kDelayFeedback:
-        return engine.getDelayFeedback();
-    case kDelayFbDamp:
-        return delayFbDampValue;
-    case kDelayMix:
-        return (engine.getDelayMix() + 1.0f) * 0.5f;
-    case kMainAmp:
-        return engine.getMainAmp();
+float Quor::readCentreWidth() const {
+    switch (engine.getFilterPassType()) {
+    case kPassBand:
+        return filterCentreWidthValue;
+    case kPassNotch:
+        return filterPoleRadiusValue;
     default:
         return 0.0f;
     }
+}
+
+DisplayText Quor::centreWidthText() const {
+    switch (engine.getFilterPassType()) {
+    case kPassBand:
+        return DisplayText{}
+            .appendUnsigned(wholePart(engine.getFilterCentreWidth()))
+            .append(" (")
+            .appendUnsigned(wholePart(engine.getFilterBandLow()))
+            .append("-")
+            .appendUnsigned(wholePart(engine.getFilterBandHigh()))
+            .append(")");
+    case kPassNotch:
+        return DisplayText{}.appendFixed(engine.getFilterPoleRadius(), 4);
+    default:
+        return DisplayText{}.append("-");
+    }
+}
+
+float Quor::getParameter(std::int32_t index) const {
+    if (!isParameterIndex(index)) {
+        return 0.0f;
+    }
+    return bindings[static_cast<std::size_t>(index)].read(*this, index);
 }
 
 void Quor::getParameterName(std::int32_t index, char* text) const {
@@ -475,83 +576,7 @@ void Quor::getReadoutText(std::int32_t index, char* text) const {
 }
 
 DisplayText Quor::makeDisplayText(std::int32_t index) const {
-    switch (index) {
-    case kOsc1Waveform:
-    case kOsc2Waveform:
-        return DisplayText{}.append(
-            entryName(waveformNames, engine.getOscillatorWaveform(oscillatorOf(index))));
-    case kOsc1Pan:
-    case kOsc2Pan:
-        return panText(engine.getOscillatorPan(oscillatorOf(index)));
-    case kOsc1Amp:
-    case kOsc2Amp:
-        return levelText(engine.getOscillatorAmp(oscillatorOf(index)));
-    case kOscAttack:
-        return millisecondsText(engine.getEnvelopeAttack(kAmpEnvelope));
-    case kOscDecay:
-        return millisecondsText(engine.getEnvelopeDecay(kAmpEnvelope));
-    case kOscSustain:
-        return percentText(engine.getEnvelopeSustain(kAmpEnvelope));
-    case kOscRelease:
-        return millisecondsText(engine.getEnvelopeRelease(kAmpEnvelope));
-    case kFilterEgOn:
-        return switchText(engine.isEnvelopeOn(kFilterEnvelope));
-    case kFilterAttack:
-        return millisecondsText(engine.getEnvelopeAttack(kFilterEnvelope));
-    case kFilterDecay:
-        return millisecondsText(engine.getEnvelopeDecay(kFilterEnvelope));
-    case kFilterSustain:
-        return percentText(engine.getEnvelopeSustain(kFilterEnvelope));
-    case kFilterRelease:
-        return millisecondsText(engine.getEnvelopeRelease(kFilterEnvelope));
-    case kFilterOn:
-        return switchText(engine.isFilterOn());
-    case kFilterPassType:
-        return DisplayText{}.append(entryName(passTypeNames, engine.getFilterPassType()));
-    case kFilterSlopeType:
-        return DisplayText{}.append(engine.getFilterPassType() == kPassNotch
-                                        ? entryName(ladderSizeNames, engine.getFilterSlopeType())
-                                        : entryName(slopeTypeNames, engine.getFilterSlopeType()));
-    case kFilterCutoff:
-        return DisplayText{}.appendUnsigned(rounded(engine.getDisplayedCutoff()));
-    case kFilterResonance:
-        // An unused setting shows a dash rather than a stale value.
-        return isResonanceInUse() ? percentText(engine.getFilterResonance())
-                                  : DisplayText{}.append("-");
-    case kFilterCentreWidth:
-        switch (engine.getFilterPassType()) {
-        case kPassBand:
-            return DisplayText{}
-                .appendUnsigned(wholePart(engine.getFilterCentreWidth()))
-                .append(" (")
-                .appendUnsigned(wholePart(engine.getFilterBandLow()))
-                .append("-")
-                .appendUnsigned(wholePart(engine.getFilterBandHigh()))
-                .append(")");
-        case kPassNotch:
-            return DisplayText{}.appendFixed(engine.getFilterPoleRadius(), 4);
-        default:
-            return DisplayText{}.append("-");
-        }
-    case kDelayOn:
-        return switchText(engine.isDelayOn());
-    case kDelayTime:
-        return DisplayText{}.append(entryName(delayTimeNames, engine.getDelayTime()));
-    case kDelayFbMode:
-        return DisplayText{}.append(entryName(feedbackModeNames, engine.getDelayFeedbackMode()));
-    case kDelayFeedback:
-        return percentText(engine.getDelayFeedback());
-    case kDelayFbDamp:
-        return engine.isDelayDampingOn()
-                   ? DisplayText{}.appendUnsigned(rounded(engine.getDelayDamp()))
-                   : DisplayText{}.append("off");
-    case kDelayMix:
-        return mixText(engine.getDelayMix());
-    case kMainAmp:
-        return levelText(engine.getMainAmp());
-    default:
-        return DisplayText{};
-    }
+    return bindings[static_cast<std::size_t>(index)].show(*this, index);
 }
 
 bool Quor::getVendorString(char* text) const {

@@ -3,8 +3,10 @@
 #include "common/Relaxed.h"
 #include "engine/SynthEngine.h"
 #include "plugin/DisplayText.h"
+#include "plugin/ParameterTable.h"
 #include "vst/AudioEffectX.h"
 
+#include <array>
 #include <cstdint>
 
 namespace quor {
@@ -52,8 +54,18 @@ public:
     SynthEngine& getEngine() { return engine; }
 
 private:
+    // One row of the parameter table: the index passed in is the row's own.
+    struct Binding {
+        void (*apply)(Quor& quor, std::int32_t index, float value);
+        float (*read)(const Quor& quor, std::int32_t index);
+        DisplayText (*show)(const Quor& quor, std::int32_t index);
+    };
+    static const std::array<Binding, kNumParams> bindings;
+
     void applyParameter(std::int32_t index, float value);
     void applyCentreWidth(float value);
+    float readCentreWidth() const;
+    DisplayText centreWidthText() const;
     bool isPassedToEditor(std::int32_t index) const;
     void handOverTempo();
     DisplayText makeDisplayText(std::int32_t index) const;
