@@ -39,4 +39,11 @@ QUOR_JOBS=$jobs bash scripts/build-windows.sh || failed=1
 (cd build-test && QUOR_WINDOWS_BUILD_DIR="$root/build-mingw" ctest --output-on-failure -L windows) ||
     failed=1
 
+# --- Host-call fuzzer ---------------------------------------------------------
+# tests/fuzz/: the plug-in driven by byte-coded host sessions, built with clang
+# under ASan and UBSan with coverage, run for 60 seconds from the committed
+# corpus. A fault fails the run and leaves its input in build-fuzz/fuzz-artifacts/.
+echo "== host-call fuzzer, 60 s =="
+bash tests/fuzz/run-fuzz.sh 60 || failed=1
+
 exit $failed
