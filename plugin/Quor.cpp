@@ -27,6 +27,10 @@ constexpr std::int32_t kNumOutputs = 2;
 constexpr std::int32_t kAmpEnvelope = 0;
 constexpr std::int32_t kFilterEnvelope = 1;
 
+// The cutoff starts fully open; value 0 for the damping switches it off.
+constexpr float kInitialCutoffValue = 1.0f;
+constexpr float kInitialDampValue = 0.0f;
+
 constexpr float kMaxEnvelopeMs = 10000.0f;
 constexpr float kMinCutoff = 20.0f;
 constexpr float kMaxFrequency = 22000.0f;
@@ -52,6 +56,10 @@ bool isOn(float value) {
 
 std::int32_t oscillatorOf(std::int32_t index) {
     return index < kOsc2Waveform ? 0 : 1;
+}
+
+std::int32_t envelopeOf(std::int32_t index) {
+    return index < kFilterEgOn ? kAmpEnvelope : kFilterEnvelope;
 }
 
 // Entry trunc(v * (n - 1)) of an n-entry list. The components do not bound
@@ -183,37 +191,37 @@ const std::array<Quor::Binding, kNumParams> Quor::bindings = [] {
         {},
         {},
         // Osc Attack
-        {[](Quor& q, std::int32_t, float v) {
-             q.engine.setEnvelopeAttack(kAmpEnvelope, envelopeTime(v));
-             q.oscAttackValue = v;
+        {[](Quor& q, std::int32_t i, float v) {
+             q.engine.setEnvelopeAttack(envelopeOf(i), envelopeTime(v));
+             q.held(i) = v;
          },
-         [](const Quor& q, std::int32_t) { return q.oscAttackValue.load(); },
-         [](const Quor& q, std::int32_t) {
-             return millisecondsText(q.engine.getEnvelopeAttack(kAmpEnvelope));
+         [](const Quor& q, std::int32_t i) { return q.held(i); },
+         [](const Quor& q, std::int32_t i) {
+             return millisecondsText(q.engine.getEnvelopeAttack(envelopeOf(i)));
          }},
         // Osc Decay
-        {[](Quor& q, std::int32_t, float v) {
-             q.engine.setEnvelopeDecay(kAmpEnvelope, envelopeTime(v));
-             q.oscDecayValue = v;
+        {[](Quor& q, std::int32_t i, float v) {
+             q.engine.setEnvelopeDecay(envelopeOf(i), envelopeTime(v));
+             q.held(i) = v;
          },
-         [](const Quor& q, std::int32_t) { return q.oscDecayValue.load(); },
-         [](const Quor& q, std::int32_t) {
-             return millisecondsText(q.engine.getEnvelopeDecay(kAmpEnvelope));
+         [](const Quor& q, std::int32_t i) { return q.held(i); },
+         [](const Quor& q, std::int32_t i) {
+             return millisecondsText(q.engine.getEnvelopeDecay(envelopeOf(i)));
          }},
         // Osc Sustain
-        {[](Quor& q, std::int32_t, float v) { q.engine.setEnvelopeSustain(kAmpEnvelope, v); },
-         [](const Quor& q, std::int32_t) { return q.engine.getEnvelopeSustain(kAmpEnvelope); },
-         [](const Quor& q, std::int32_t) {
-             return percentText(q.engine.getEnvelopeSustain(kAmpEnvelope));
+        {[](Quor& q, std::int32_t i, float v) { q.engine.setEnvelopeSustain(envelopeOf(i), v); },
+         [](const Quor& q, std::int32_t i) { return q.engine.getEnvelopeSustain(envelopeOf(i)); },
+         [](const Quor& q, std::int32_t i) {
+             return percentText(q.engine.getEnvelopeSustain(envelopeOf(i)));
          }},
         // Osc Release
-        {[](Quor& q, std::int32_t, float v) {
-             q.engine.setEnvelopeRelease(kAmpEnvelope, envelopeTime(v));
-             q.oscReleaseValue = v;
+        {[](Quor& q, std::int32_t i, float v) {
+             q.engine.setEnvelopeRelease(envelopeOf(i), envelopeTime(v));
+             q.held(i) = v;
          },
-         [](const Quor& q, std::int32_t) { return q.oscReleaseValue.load(); },
-         [](const Quor& q, std::int32_t) {
-             return millisecondsText(q.engine.getEnvelopeRelease(kAmpEnvelope));
+         [](const Quor& q, std::int32_t i) { return q.held(i); },
+         [](const Quor& q, std::int32_t i) {
+             return millisecondsText(q.engine.getEnvelopeRelease(envelopeOf(i)));
          }},
         // Filter EG On
         {[](Quor& q, std::int32_t, float v) { q.engine.setEnvelopeOn(kFilterEnvelope, isOn(v)); },
@@ -223,39 +231,11 @@ const std::array<Quor::Binding, kNumParams> Quor::bindings = [] {
          [](const Quor& q, std::int32_t) {
              return switchText(q.engine.isEnvelopeOn(kFilterEnvelope));
          }},
-        // Filter Attack
-        {[](Quor& q, std::int32_t, float v) {
-             q.engine.setEnvelopeAttack(kFilterEnvelope, envelopeTime(v));
-             q.filterAttackValue = v;
-         },
-         [](const Quor& q, std::int32_t) { return q.filterAttackValue.load(); },
-         [](const Quor& q, std::int32_t) {
-             return millisecondsText(q.engine.getEnvelopeAttack(kFilterEnvelope));
-         }},
-        // Filter Decay
-        {[](Quor& q, std::int32_t, float v) {
-             q.engine.setEnvelopeDecay(kFilterEnvelope, envelopeTime(v));
-             q.filterDecayValue = v;
-         },
-         [](const Quor& q, std::int32_t) { return q.filterDecayValue.load(); },
-         [](const Quor& q, std::int32_t) {
-             return millisecondsText(q.engine.getEnvelopeDecay(kFilterEnvelope));
-         }},
-        // Filter Sustain
-        {[](Quor& q, std::int32_t, float v) { q.engine.setEnvelopeSustain(kFilterEnvelope, v); },
-         [](const Quor& q, std::int32_t) { return q.engine.getEnvelopeSustain(kFilterEnvelope); },
-         [](const Quor& q, std::int32_t) {
-             return percentText(q.engine.getEnvelopeSustain(kFilterEnvelope));
-         }},
-        // Filter Release
-        {[](Quor& q, std::int32_t, float v) {
-             q.engine.setEnvelopeRelease(kFilterEnvelope, envelopeTime(v));
-             q.filterReleaseValue = v;
-         },
-         [](const Quor& q, std::int32_t) { return q.filterReleaseValue.load(); },
-         [](const Quor& q, std::int32_t) {
-             return millisecondsText(q.engine.getEnvelopeRelease(kFilterEnvelope));
-         }},
+        // Filter Attack, Decay, Sustain, Release: copied from the Osc rows.
+        {},
+        {},
+        {},
+        {},
         // Filter On
         {[](Quor& q, std::int32_t, float v) { q.engine.setFilterOn(isOn(v)); },
          [](const Quor& q, std::int32_t) { return switchValue(q.engine.isFilterOn()); },
@@ -287,9 +267,9 @@ const std::array<Quor::Binding, kNumParams> Quor::bindings = [] {
         {[](Quor& q, std::int32_t, float v) {
              const bool highPass = q.engine.getFilterPassType() == kPassHigh;
              q.engine.setCutoff(expScale(v, kMinCutoff, kMaxFrequency, highPass));
-             q.filterCutoffValue = v;
+             q.held(kFilterCutoff) = v;
          },
-         [](const Quor& q, std::int32_t) { return q.filterCutoffValue.load(); },
+         [](const Quor& q, std::int32_t) { return q.held(kFilterCutoff); },
          [](const Quor& q, std::int32_t) {
              return DisplayText{}.appendUnsigned(rounded(q.engine.getDisplayedCutoff()));
          }},
@@ -343,9 +323,9 @@ const std::array<Quor::Binding, kNumParams> Quor::bindings = [] {
         // Delay Fb Damp: value 0 gives 22000 Hz, which switches the damping off.
         {[](Quor& q, std::int32_t, float v) {
              q.engine.setDelayDamp(expScale(1.0f - v, kMinDamp, kMaxFrequency));
-             q.delayFbDampValue = v;
+             q.held(kDelayFbDamp) = v;
          },
-         [](const Quor& q, std::int32_t) { return q.delayFbDampValue.load(); },
+         [](const Quor& q, std::int32_t) { return q.held(kDelayFbDamp); },
          [](const Quor& q, std::int32_t) {
              return q.engine.isDelayDampingOn()
                         ? DisplayText{}.appendUnsigned(rounded(q.engine.getDelayDamp()))
@@ -362,6 +342,7 @@ const std::array<Quor::Binding, kNumParams> Quor::bindings = [] {
     }};
     std::copy_n(rows.begin() + kOsc1Waveform, kOsc2Waveform - kOsc1Waveform,
                 rows.begin() + kOsc2Waveform);
+    std::copy_n(rows.begin() + kOscAttack, kFilterEgOn - kOscAttack, rows.begin() + kFilterAttack);
     return rows;
 }();
 
@@ -375,9 +356,9 @@ Quor::Quor(vst::HostCallback host) : AudioEffectX(host, 0, kNumParams) {
     engine.setFilterSlopeType(0);
     // Through the mapping, so that the stored value and the engine agree; no
     // editor exists yet to be told.
-    Quor::setParameter(kFilterCutoff, filterCutoffValue);
+    Quor::setParameter(kFilterCutoff, kInitialCutoffValue);
     engine.setFilterOn(true);
-    Quor::setParameter(kDelayFbDamp, delayFbDampValue);
+    Quor::setParameter(kDelayFbDamp, kInitialDampValue);
     setEditor(createEditor(*this));
     resume();
 }
@@ -473,7 +454,7 @@ void Quor::applyCentreWidth(float v) {
     switch (engine.getFilterPassType()) {
     case kPassBand:
         engine.setFilterCentreWidth(expScale(v, 0.0f, kMaxFrequency));
-        filterCentreWidthValue = v;
+        held(kFilterCentreWidth) = v;
         break;
     case kPassNotch:
         engine.setFilterPoleRadius((1.0f - v) * kPoleRadiusSpan + kMinPoleRadius);
@@ -499,7 +480,7 @@ bool Quor::isPassedToEditor(std::int32_t index) const {
 float Quor::readCentreWidth() const {
     switch (engine.getFilterPassType()) {
     case kPassBand:
-        return filterCentreWidthValue;
+        return held(kFilterCentreWidth);
     case kPassNotch:
         return filterPoleRadiusValue;
     default:

@@ -7,6 +7,7 @@
 #include "vst/AudioEffectX.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace quor {
@@ -62,6 +63,8 @@ private:
     };
     static const std::array<Binding, kNumParams> bindings;
 
+    Relaxed<float>& held(std::int32_t index) { return heldValues[static_cast<std::size_t>(index)]; }
+    float held(std::int32_t index) const { return heldValues[static_cast<std::size_t>(index)]; }
     void applyParameter(std::int32_t index, float value);
     void applyCentreWidth(float value);
     float readCentreWidth() const;
@@ -72,16 +75,11 @@ private:
 
     Relaxed<std::uint32_t> intSampleRate{44100};
     float tempo = 140.0f;
-    Relaxed<float> oscAttackValue{0.0f};
-    Relaxed<float> oscDecayValue{0.0f};
-    Relaxed<float> oscReleaseValue{0.0f};
-    Relaxed<float> filterAttackValue{0.0f};
-    Relaxed<float> filterDecayValue{0.0f};
-    Relaxed<float> filterReleaseValue{0.0f};
-    Relaxed<float> filterCutoffValue{1.0f};
-    Relaxed<float> filterCentreWidthValue{0.0f};
+    // The values of the parameters that read back as last set rather than
+    // from the engine (envelope times, cutoff, band width, damping). The
+    // notch's pole radius shares the width's index and keeps its own.
+    std::array<Relaxed<float>, kNumParams> heldValues{};
     Relaxed<float> filterPoleRadiusValue{0.0f};
-    Relaxed<float> delayFbDampValue{0.0f};
     SynthEngine engine;
 };
 
