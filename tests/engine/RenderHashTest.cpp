@@ -1,12 +1,13 @@
 // Bit-exact regression of the whole per-sample chain: long renders of many
-// settings, each reduced to a 64-bit FNV-1a hash over the output bits. The
+// settings, each reduced to a 64-bit FNV-1a hash over the output bits (the
+// filter alone has its own in tests/filter/). The
 // hashes were recorded from the straightforward scalar chain; any later change
 // to the audio path (vectorised channels, skipped redesigns, hoisted loads)
 // must reproduce every output bit, so a single differing sample fails here.
 
+#include "tests/common/RenderHash.h"
 #include "common/DenormalGuard.h"
 #include "engine/SynthEngine.h"
-#include "filter/Filter.h"
 
 #include <gtest/gtest.h>
 
@@ -210,21 +211,6 @@ void setUp(SynthEngine& engine, const Scenario& s) {
     engine.setMainAmp(s.mainAmp);
 }
 
-class Fnv1a {
-public:
-    void add(float value) {
-        std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
-        for (int i = 0; i < 4; ++i) {
-            hash = (hash ^ (bits & 0xFFu)) * 0x100000001B3ull;
-            bits >>= 8;
-        }
-    }
-    std::uint64_t value() const { return hash; }
-
-private:
-    std::uint64_t hash = 0xCBF29CE484222325ull;
-};
-
 std::uint64_t renderSong(const Scenario& s) {
     std::optional<DenormalGuard> guard;
     if (s.flushDenormals) {
@@ -365,139 +351,11 @@ class RenderHashTest : public testing::TestWithParam<Scenario> {};
 
 TEST_P(RenderHashTest, EveryOutputBitIsAsRecorded) {
     const std::uint64_t hash = renderSong(GetParam());
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(hash));
-    EXPECT_EQ(hash, GetParam().hash) << GetParam().name << " now hashes to " << text;
+    EXPECT_EQ(hash, GetParam().hash) << GetParam().name << " now hashes to " << hashText(hash);
 }
 
 INSTANTIATE_TEST_SUITE_P(Songs, RenderHashTest, testing::ValuesIn(kScenarios),
                          [](const testing::TestParamInfo<Scenario>& info) {
-                             return std::string(info.param.name);
-                         });
-
-// The engine never hands its filter a non-finite sample nor drives it into
-// overflow, so the filter is also played directly: noise with non-finite
-// samples and a stretch of enormous ones, a cutoff redesigned on every sample,
-// then held, then stepped, absurd rates, and clears asked for mid-stream.
-struct FilterScenario {
-    const char* name;
-    PassType passType;
-    SlopeType slope;
-    std::uint64_t hash;
-};
-
-void PrintTo(const FilterScenario& scenario, std::ostream* out) {
-    *out << scenario.name;
-}
-
-constexpr int kFilterFrames = 60000;
-
-// A fixed linear congruential sequence, so every run feeds the same bits.
-class Noise {
-public:
-    float next() {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(static_cast<std::int32_t>(state)) * (1.0f / 2147483648.0f);
-    }
-
-private:
-    std::uint32_t state = 12345u;
-};
-
-StereoFrame filterInput(int n, Noise& noise) {
-    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-    constexpr float kInf = std::numeric_limits<float>::infinity();
-    const float left = noise.next();
-    const float right = noise.next();
-    switch (n) {
-    case 1000:
-        return {kNaN, right};
-    case 2000:
-        return {left, kInf};
-    case 3000:
-        return {-kInf, -kInf};
-    default:
-        break;
-    }
-    const float gain = (n >= 25000 && n < 26000) ? 1e38f : 1.0f;
-    return {left * gain, right * gain};
-}
-
-void steerFilter(Filter& filter, const FilterScenario& s, int n) {
-    if (n < 20000) {
-        filter.setCutoff(20.0f + static_cast<float>(n) * 0.9f);
-    } else if (n >= 30000 && n % 64 == 0) {
-        filter.setCutoff(static_cast<float>((n / 64) % 300) * 70.0f);
-    }
-    switch (n) {
-    case 35000:
-        filter.setSampleRate(8000);
-        break;
-    case 40000:
-        filter.setResonance(0.5f);
-        filter.setCentreWidth(9000.0f);
-        filter.setPoleRadius(0.2f);
-        break;
-    case 45000:
-        filter.setOn(false);
-        filter.setOn(true);
-        break;
-    case 50000:
-        filter.setPassType(s.passType);
-        break;
-    case 55000:
-        filter.setSampleRate(1);
-        break;
-    default:
-        break;
-    }
-}
-
-std::uint64_t renderFilter(const FilterScenario& s) {
-    const DenormalGuard guard;
-    auto filter = std::make_unique<Filter>();
-    filter->setSampleRate(kRate);
-    filter->setOn(true);
-    filter->setPassType(s.passType);
-    filter->setSlopeType(s.slope);
-    filter->setResonance(1.0f);
-    filter->setCentreWidth(300.0f);
-    filter->setPoleRadius(0.99f);
-    filter->setCutoff(1000.0f);
-    Noise noise;
-    Fnv1a hash;
-    for (int n = 0; n < kFilterFrames; ++n) {
-        steerFilter(*filter, s, n);
-        const StereoFrame frame = filter->process(filterInput(n, noise));
-        hash.add(frame.left);
-        hash.add(frame.right);
-    }
-    return hash.value();
-}
-
-// clang-format off
-const FilterScenario kFilterScenarios[] = {
-    {"Low1", kPassLow, 0, 0x65aae88ea9a6bc21}, {"Low2", kPassLow, 1, 0x0903a59cd5808aa7},
-    {"Low4", kPassLow, 2, 0xc025e3ec3301ee0f}, {"High1", kPassHigh, 0, 0x28438866324f91bd},
-    {"High2", kPassHigh, 1, 0xbb38c6cfa56ca613}, {"High4", kPassHigh, 2, 0x8cde6232a2373e5d},
-    {"Band1", kPassBand, 0, 0x804bbe8e32c1cc78}, {"Band2", kPassBand, 1, 0x5e6b2f3dce5023e1},
-    {"Band4", kPassBand, 2, 0x556cd3ed15700979}, {"Notch1", kPassNotch, 0, 0x0a905126b8f3460e},
-    {"Notch2", kPassNotch, 1, 0x9f39a1f201e5e736}, {"Notch4", kPassNotch, 2, 0x8cc014481055eb4b},
-    {"LowUnknownSlope", kPassLow, 3, 0x65aae88ea9a6bc21}, {"UnknownPass", 4, 1, 0x4087395199791f25},
-};
-// clang-format on
-
-class FilterRenderHashTest : public testing::TestWithParam<FilterScenario> {};
-
-TEST_P(FilterRenderHashTest, EveryOutputBitIsAsRecorded) {
-    const std::uint64_t hash = renderFilter(GetParam());
-    char text[32];
-    std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(hash));
-    EXPECT_EQ(hash, GetParam().hash) << GetParam().name << " now hashes to " << text;
-}
-
-INSTANTIATE_TEST_SUITE_P(Streams, FilterRenderHashTest, testing::ValuesIn(kFilterScenarios),
-                         [](const testing::TestParamInfo<FilterScenario>& info) {
                              return std::string(info.param.name);
                          });
 
