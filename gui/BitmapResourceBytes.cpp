@@ -15,6 +15,7 @@ namespace quor::gui {
 
 namespace {
 
+#ifndef _WIN32
 std::span<const unsigned char> embeddedBytes(int id) {
     const resources::Blob blob = resources::bitmapResource(id);
     if (blob.data == nullptr) {
@@ -22,6 +23,7 @@ std::span<const unsigned char> embeddedBytes(int id) {
     }
     return {blob.data, blob.size};
 }
+#endif
 
 #ifdef _WIN32
 // The module's own bitmap resource: an info header and the pixels, mapped
@@ -50,13 +52,12 @@ std::span<const unsigned char> moduleBytes(int id) {
 
 std::span<const unsigned char> bitmapResourceBytes(int id) {
 #ifdef _WIN32
-    // A program without the module's resources (a test, a tool) still finds
-    // the same pictures compiled in.
-    if (const auto bytes = moduleBytes(id); !bytes.empty()) {
-        return bytes;
-    }
-#endif
+    // The module carries the pictures as its own resources, so the compiled-in
+    // copies are not linked into it at all.
+    return moduleBytes(id);
+#else
     return embeddedBytes(id);
+#endif
 }
 
 } // namespace quor::gui

@@ -6,7 +6,8 @@
   without MinGW.
 - It exports exactly VSTPluginMain and main, both at one address.
 - Its RT_BITMAP resources are ids 101 to 113 of Quor.rc, each the named .bmp
-  file without its 14-byte file header (what FindResource/LoadResource give).
+  file without its 14-byte file header (what FindResource/LoadResource give),
+  and the pixels are there only once: no second, compiled-in copy of a file.
 - Every compile unit of our own sources was built with -ffp-contract=off
   (read from the DWARF producer strings, when the build carries debug info).
 
@@ -154,7 +155,8 @@ def check_bitmaps(dll, rc_file):
     if sorted(expected) != list(range(101, 114)):
         fail("%s lists ids %s, expected 101 to 113" % (rc_file, sorted(expected)))
     with open(dll, "rb") as image:
-        found = PeImage(image.read()).bitmaps()
+        data = image.read()
+    found = PeImage(data).bitmaps()
     print("bitmap resources: " + ", ".join(str(i) for i in sorted(found)))
     if sorted(found) != sorted(expected):
         fail("bitmap resource ids %s, expected %s" % (sorted(found), sorted(expected)))
@@ -163,6 +165,9 @@ def check_bitmaps(dll, rc_file):
             body = bmp.read()[BMP_FILE_HEADER:]
         if ident in found and found[ident] != body:
             fail("bitmap %d differs from %s" % (ident, os.path.basename(path)))
+        if data.count(body) != 1:
+            fail("the pixels of %s are in the module %d times" % (os.path.basename(path),
+                                                                 data.count(body)))
 
 
 def check_float_contraction(objdump, dll, source_root):
