@@ -1,18 +1,12 @@
 #pragma once
 
+#include "core/DisplayText.h"
 #include "vst/VstAbi.h"
 
 #include <cstddef>
 #include <string_view>
 
 namespace quor {
-
-// The host asks for parameter names, labels and display texts without saying
-// how large its buffer is, and the interface's nominal eight characters would
-// cut most of ours ("Filter Centre Width" has 19). We write each text whole,
-// but never more than this many bytes including the terminating zero; every
-// name, label and display text of the instrument fits.
-inline constexpr std::size_t kParameterTextSize = 24;
 
 // Vendor and product strings: the interface's 64 bytes, terminator included.
 inline constexpr std::size_t kHostStringSize = vst::kVstMaxVendorStrLen;

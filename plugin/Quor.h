@@ -1,27 +1,23 @@
 #pragma once
 
-#include "common/Relaxed.h"
-#include "engine/SynthEngine.h"
-#include "plugin/DisplayText.h"
-#include "plugin/ParameterTable.h"
+#include "core/Instrument.h"
+#include "plugin/QuorEditorModel.h"
 #include "vst/AudioEffectX.h"
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 
 namespace quor {
 
-// The instrument as the host sees it: identity and bus layout, the audio and
-// event callbacks, and the 28 parameters with their mapping and texts. It owns
-// the sound engine; its editor belongs to the base.
+// The instrument as a VST 2.4 host sees it: identity and bus layout, the
+// audio and event callbacks, and the 28 parameters, each translated to the
+// shared instrument core, which owns the sound engine. Its editor belongs to
+// the base.
 //
 // Threads: the host's audio thread calls processEvents and processReplacing.
 // Parameter changes and the text queries come from any thread while the audio
-// thread renders. The engine's settings and this class's stored values are
-// relaxed atomics, so a change is heard from the next block on and is read
-// back at once on the thread that made it. The tempo belongs to the audio
-// thread alone.
+// thread renders; the core's settings are relaxed atomics, so a change is
+// heard from the next block on and read back at once on the thread that made
+// it. The tempo belongs to the audio thread alone.
 class Quor : public AudioEffectX {
 public:
     explicit Quor(vst::HostCallback host);
@@ -44,43 +40,24 @@ public:
 
     // Which of the two filter parameters sharing the editor's knob the filter
     // uses now. [any thread]
-    bool isResonanceInUse() const;
-    bool isCentreWidthInUse() const;
+    bool isResonanceInUse() const { return instrument.isResonanceInUse(); }
+    bool isCentreWidthInUse() const { return instrument.isCentreWidthInUse(); }
     // The editor's read-out: the display text, except that the band width
     // shows the width alone. [any thread]
     void getReadoutText(std::int32_t index, char* text) const;
 
+    // The shared core, which the editor's model reads.
+    const Instrument& getInstrument() const { return instrument; }
     // The engine, for tests and diagnostics that look inside.
-    const SynthEngine& getEngine() const { return engine; }
-    SynthEngine& getEngine() { return engine; }
+    const SynthEngine& getEngine() const { return instrument.getEngine(); }
+    SynthEngine& getEngine() { return instrument.getEngine(); }
 
 private:
-    // One row of the parameter table: the index passed in is the row's own.
-    struct Binding {
-        void (*apply)(Quor& quor, std::int32_t index, float value);
-        float (*read)(const Quor& quor, std::int32_t index);
-        DisplayText (*show)(const Quor& quor, std::int32_t index);
-    };
-    static const std::array<Binding, kNumParams> bindings;
-
-    Relaxed<float>& held(std::int32_t index) { return heldValues[static_cast<std::size_t>(index)]; }
-    float held(std::int32_t index) const { return heldValues[static_cast<std::size_t>(index)]; }
-    void applyParameter(std::int32_t index, float value);
-    void applyCentreWidth(float value);
-    float readCentreWidth() const;
-    DisplayText centreWidthText() const;
-    bool isPassedToEditor(std::int32_t index) const;
     void handOverTempo();
-    DisplayText makeDisplayText(std::int32_t index) const;
 
-    Relaxed<std::uint32_t> intSampleRate{44100};
-    float tempo = 140.0f;
-    // The values of the parameters that read back as last set rather than
-    // from the engine (envelope times, cutoff, band width, damping). The
-    // notch's pole radius shares the width's index and keeps its own.
-    std::array<Relaxed<float>, kNumParams> heldValues{};
-    Relaxed<float> filterPoleRadiusValue{0.0f};
-    SynthEngine engine;
+    Instrument instrument;
+    // What the editor reads and writes through; it outlives the editor.
+    QuorEditorModel editorModel{*this};
 };
 
 } // namespace quor

@@ -1,25 +1,22 @@
-// quor-editor-png: draws the instrument's window into a PNG file, without a
-// display. It loads the plug-in as a host does (dlopen, VSTPluginMain),
-// applies parameter settings in the order given, opens the editor with no
-// parent window, so that it stays offscreen, idles it once, optionally clicks
-// into it, and writes the window's picture.
-//
-// The picture is read through the plug-in's own editor object: this program
-// comes from the same build as the plug-in beside it, so the two agree on the
-// classes' layout, and it calls only virtual functions and inline accessors
-// on them.
+// quor-editor-png: draws the instrument's editor panel into a PNG file,
+// without a display. It builds the instrument core, applies parameter
+// settings in the order given, opens the panel offscreen, optionally clicks
+// into it, and writes its picture.
 
+#include "core/Instrument.h"
+#include "core/ParameterTable.h"
+#include "editor/EditorModel.h"
+#include "editor/EditorPanel.h"
 #include "gui/CFrame.h"
 #include "gui/MouseEvents.h"
 #include "gui/PngWriter.h"
 #include "host/HostError.h"
 #include "host/PatchFile.h"
 #include "host/TextParsing.h"
-#include "host/VstPlugin.h"
-#include "vst/AEffGUIEditor.h"
-#include "vst/AudioEffect.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -33,33 +30,27 @@ using quor::HostError;
 
 constexpr const char* kUsage =
     "usage: quor-editor-png [options] --output FILE.png\n"
-    "  --plugin PATH        the plug-in (default: Quor.so beside this program)\n"
-    "  --param NAME=VALUE   sets a parameter, by name (any case) or index, to a\n"
-    "                       normalised value from 0 to 1; repeatable\n"
+    "  --param NAME=VALUE   sets a parameter, by identifier, name (any case) or\n"
+    "                       index, to a normalised value from 0 to 1; repeatable\n"
     "  --patch FILE         applies a file of 'name = value' lines (# comments);\n"
     "                       repeatable, in order with --param\n"
     "  --click X,Y          a left click at X,Y in the window after the settings;\n"
     "                       repeatable (179,56 flips the oscillator switch, 590,10\n"
     "                       opens the about screen)\n"
-    "  --output FILE.png    where the 600 x 375 picture goes\n";
+    "  --output FILE.png    where the 600 x 375 picture goes\n"
+    "  --help               shows this text\n";
 
 struct Options {
-    std::filesystem::path plugin;
     std::vector<quor::ParameterSetting> settings;
     std::vector<quor::gui::CPoint> clicks;
     std::filesystem::path output;
+    bool help = false;
 };
 
 class UsageError : public HostError {
 public:
     using HostError::HostError;
 };
-
-std::filesystem::path defaultPluginPath() {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::path(".") : self.parent_path()) / "Quor.so";
-}
 
 quor::ParameterSetting parseParam(std::string_view text) {
     const std::size_t equals = text.find('=');
@@ -95,16 +86,17 @@ quor::gui::CPoint parseClick(std::string_view text) {
 
 Options parseOptions(int argc, char** argv) {
     Options options;
-    options.plugin = defaultPluginPath();
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
+        if (option == "--help" || option == "-h") {
+            options.help = true;
+            return options;
+        }
         if (i + 1 >= argc) {
             throw UsageError("missing value after " + std::string(option));
         }
         const std::string_view value = argv[++i];
-        if (option == "--plugin") {
-            options.plugin = value;
-        } else if (option == "--param") {
+        if (option == "--param") {
             options.settings.push_back(parseParam(value));
         } else if (option == "--patch") {
             for (auto& setting : quor::PatchFile::load(value)) {
@@ -124,46 +116,66 @@ Options parseOptions(int argc, char** argv) {
     return options;
 }
 
-// The open editor's frame, or null for a plug-in that is not this instrument
-// or whose window did not open.
-quor::gui::CFrame* editorFrame(vst::AEffect& effect) {
-    if (effect.magic != vst::kEffectMagic || effect.uniqueID != vst::fourCharacters("Quor") ||
-        effect.object == nullptr) {
-        return nullptr;
+// The panel's model here is the core alone: an edit (a click on a control)
+// applies to the instrument and comes back to the panel as a plug-in's would.
+class InstrumentModel : public quor::EditorModel {
+public:
+    explicit InstrumentModel(quor::Instrument& instrument) : instrument(instrument) {}
+
+    void attach(quor::EditorPanel& shown) { panel = &shown; }
+
+    float value(std::int32_t index) const override { return instrument.getParameter(index); }
+    quor::DisplayText readoutText(std::int32_t index) const override {
+        return instrument.readoutText(index);
     }
-    auto* const instrument = static_cast<quor::AudioEffect*>(effect.object);
-    auto* const editor = static_cast<quor::AEffGUIEditor*>(instrument->getEditor());
-    return editor != nullptr ? editor->getFrame() : nullptr;
+    std::string_view label(std::int32_t index) const override { return instrument.label(index); }
+    bool isResonanceInUse() const override { return instrument.isResonanceInUse(); }
+    bool isCentreWidthInUse() const override { return instrument.isCentreWidthInUse(); }
+    void beginEdit(std::int32_t) override {}
+    void performEdit(std::int32_t index, float value) override {
+        const std::optional<float> taken = instrument.setParameter(index, value);
+        if (taken && panel != nullptr && instrument.isInUse(index)) {
+            panel->showChange(index, *taken);
+        }
+    }
+    void endEdit(std::int32_t) override {}
+
+private:
+    quor::Instrument& instrument;
+    quor::EditorPanel* panel = nullptr;
+};
+
+void apply(quor::Instrument& instrument, const std::vector<quor::ParameterSetting>& settings) {
+    for (const quor::ParameterSetting& setting : settings) {
+        const std::optional<quor::ParameterIndex> index = quor::parameterByKey(setting.parameter);
+        if (!index) {
+            throw HostError(setting.origin + ": the instrument has no parameter '" +
+                            setting.parameter + "'");
+        }
+        instrument.setParameter(*index, setting.value);
+    }
 }
 
 void run(const Options& options) {
-    quor::VstPlugin plugin(options.plugin);
-    for (const quor::ParameterSetting& setting : options.settings) {
-        const std::optional<int> index = plugin.findParameter(setting.parameter);
-        if (!index) {
-            throw HostError(setting.origin + ": the plug-in has no parameter '" +
-                            setting.parameter + "'");
-        }
-        plugin.setParameter(*index, setting.value);
-    }
-    if (plugin.dispatch(vst::effEditOpen, 0, 0, nullptr) != 1) {
-        throw HostError("the plug-in's editor did not open");
-    }
-    plugin.dispatch(vst::effEditIdle);
-    quor::gui::CFrame* const frame = editorFrame(plugin.descriptor());
-    if (frame == nullptr) {
-        plugin.dispatch(vst::effEditClose);
-        throw HostError("'" + options.plugin.string() + "' is not this build's Quor");
-    }
+    quor::Instrument instrument;
+    apply(instrument, options.settings);
+    InstrumentModel model(instrument);
+    quor::EditorPanel panel(model);
+    model.attach(panel);
+    const quor::gui::SharedPointer<quor::gui::CFrame> frame = panel.open();
+    frame->idle();
     for (const quor::gui::CPoint& where : options.clicks) {
         frame->onMouseDown(where, quor::gui::kLButton);
         frame->onMouseUp(where, quor::gui::kLButton);
-        plugin.dispatch(vst::effEditIdle);
+        panel.applyPosted();
+        frame->idle();
     }
     const quor::gui::CPixelBuffer picture = frame->getPixelBuffer();
-    plugin.dispatch(vst::effEditClose);
+    panel.closing();
     if (!quor::gui::writePng(options.output.string(), picture)) {
-        throw HostError("cannot write '" + options.output.string() + "'");
+        const int error = errno;
+        throw HostError("cannot write '" + options.output.string() + "'" +
+                        (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
     }
 }
 
@@ -171,7 +183,12 @@ void run(const Options& options) {
 
 int main(int argc, char** argv) {
     try {
-        run(parseOptions(argc, argv));
+        const Options options = parseOptions(argc, argv);
+        if (options.help) {
+            std::cout << kUsage;
+            return 0;
+        }
+        run(options);
         return 0;
     } catch (const UsageError& error) {
         std::cerr << "quor-editor-png: " << error.what() << "\n" << kUsage;

@@ -29,14 +29,15 @@ protected:
 
     // The tool's exit status.
     int run(const std::string& arguments) {
-        const std::string command = std::string("'") + QUOR_EDITOR_PNG_TOOL + "' --plugin '" +
-                                    QUOR_MODULE_PATH + "' " + arguments + " 2>" +
+        const std::string command = std::string("'") + QUOR_EDITOR_PNG_TOOL + "' " + arguments +
+                                    " >" + (directory / "output.txt").string() + " 2>" +
                                     (directory / "errors.txt").string();
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    std::string errors() {
-        std::ifstream file(directory / "errors.txt");
+    std::string errors() { return contents("errors.txt"); }
+    std::string contents(const std::string& name) {
+        std::ifstream file(directory / name);
         return {std::istreambuf_iterator<char>(file), {}};
     }
     static std::optional<gui::CPixelBuffer> golden(const std::string& name) {
@@ -88,12 +89,31 @@ TEST_F(EditorPngTool, RefusesBadInputWithAMessage) {
         {"--patch '" + (directory / "missing.patch").string() + "'" + out, 1, "cannot read"},
         {"", 2, "no --output"},
         {"--frobnicate 1" + out, 2, "unknown option"},
+        {"--output '" + (directory / "no-such-folder" / "x.png").string() + "'", 1,
+         "cannot write"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.arguments), c.status) << c.arguments;
         EXPECT_NE(errors().find(c.message), std::string::npos) << c.arguments << ": " << errors();
         EXPECT_FALSE(std::filesystem::exists(directory / "x.png"));
     }
+}
+
+TEST_F(EditorPngTool, HelpListsTheOptionsAndSucceeds) {
+    ASSERT_EQ(run("--help"), 0) << errors();
+    EXPECT_NE(contents("output.txt").find("--output FILE.png"), std::string::npos);
+}
+
+TEST_F(EditorPngTool, TakesParametersByIdentifier) {
+    const std::filesystem::path output = directory / "width.png";
+    ASSERT_EQ(run("--param filter_pass=0.6666667 --param filter_width=0.5 "
+                  "--param filter_cutoff=0.5 --output '" + output.string() + "'"),
+              0)
+        << errors();
+    const auto picture = gui::readPng(output.string());
+    const auto expected = golden("width");
+    ASSERT_TRUE(picture && expected);
+    EXPECT_TRUE(*picture == *expected);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "tests/gui/GoldenImage.h"
 
 #include "gui/CFrame.h"
-#include "plugin/ParameterTable.h"
+#include "core/ParameterTable.h"
 
 #include <gtest/gtest.h>
 

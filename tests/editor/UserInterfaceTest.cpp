@@ -7,7 +7,7 @@
 #include "gui/CFrame.h"
 #include "gui/COptionMenuPopup.h"
 #include "gui/MouseEvents.h"
-#include "plugin/ParameterTable.h"
+#include "core/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -343,12 +343,12 @@ TEST_F(UserInterfaceTest, IndicesOutsideTheTableChangeNothing) {
 TEST_F(UserInterfaceTest, ValueChangedIgnoresControlsWithoutAParameter) {
     open();
     const std::vector<float> before = snapshot();
-    ui().valueChanged(nullptr, nullptr);
-    gui::CAnimKnob stray(CRect(0, 0, 10, 10), &ui(), 28, 1, 10, nullptr);
+    ui().getPanel().valueChanged(nullptr, nullptr);
+    gui::CAnimKnob stray(CRect(0, 0, 10, 10), &ui().getPanel(), 28, 1, 10, nullptr);
     stray.setValue(1.0f);
-    ui().valueChanged(nullptr, &stray);
+    ui().getPanel().valueChanged(nullptr, &stray);
     stray.setTag(113);
-    ui().valueChanged(nullptr, &stray);
+    ui().getPanel().valueChanged(nullptr, &stray);
     EXPECT_TRUE(host.editCalls().empty());
     EXPECT_EQ(snapshot(), before);
 }
@@ -612,7 +612,7 @@ TEST_F(SlotTest, TheCoveredKnobCannotBeTurned) {
     // Even a change reaching it some other way goes back to 0 and is sent
     // nowhere.
     control(UserInterface::kResWidthTag).setValue(0.7f);
-    ui().valueChanged(nullptr, &control(UserInterface::kResWidthTag));
+    ui().getPanel().valueChanged(nullptr, &control(UserInterface::kResWidthTag));
     EXPECT_EQ(value(UserInterface::kResWidthTag), 0.0f);
     EXPECT_TRUE(host.editCalls().empty());
     EXPECT_EQ(host.getParameter(kFilterResonance), 0.0f);

@@ -6,7 +6,7 @@
 #include "tests/editor/EditorHost.h"
 
 #include "gui/CFrame.h"
-#include "plugin/ParameterTable.h"
+#include "core/ParameterTable.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "TestHost.h"
 
-#include "plugin/ParameterTable.h"
+#include "core/ParameterTable.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "TestHost.h"
 
 #include "common/DenormalGuard.h"
-#include "plugin/ParameterTable.h"
+#include "core/ParameterTable.h"
 #include "plugin/PluginEntry.h"
 
 #include <gtest/gtest.h>

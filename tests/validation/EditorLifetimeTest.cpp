@@ -5,7 +5,7 @@
 // null, which the editor answers with an offscreen frame; the same with real
 // X11 windows runs under Xvfb (EditorWindowThreadTest.cpp).
 
-#include "plugin/ParameterTable.h"
+#include "core/ParameterTable.h"
 #include "tests/validation/HostedQuor.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // closed again and again while another thread renders and automates. Needs a
 // display: CTest runs this program under xvfb-run; without one it skips.
 
-#include "plugin/ParameterTable.h"
+#include "core/ParameterTable.h"
 #include "tests/validation/HostedQuor.h"
 
 #include <gtest/gtest.h>

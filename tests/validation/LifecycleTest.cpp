@@ -4,7 +4,7 @@
 // would make two instances sound different for the same input.
 
 #include "host/DynamicLibrary.h"
-#include "plugin/ParameterTable.h"
+#include "core/ParameterTable.h"
 #include "tests/validation/HostedQuor.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // while the tempo, the sample rate and the notes change too. The output must
 // stay finite and nothing may crash; under ThreadSanitizer nothing may race.
 
-#include "plugin/ParameterTable.h"
+#include "core/ParameterTable.h"
 #include "tests/validation/HostedQuor.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // the zero, so the host's buffer here is far larger and filled with a pattern
 // that must survive past byte 24.
 
-#include "plugin/ParameterTable.h"
+#include "core/ParameterTable.h"
 #include "tests/validation/HostedQuor.h"
 
 #include <gtest/gtest.h>

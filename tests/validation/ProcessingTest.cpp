@@ -3,7 +3,7 @@
 // every call. Events arrive between blocks and the engine renders frame by
 // frame, so the blocks must not change a single sample.
 
-#include "plugin/ParameterTable.h"
+#include "core/ParameterTable.h"
 #include "tests/validation/HostedQuor.h"
 
 #include <gtest/gtest.h>

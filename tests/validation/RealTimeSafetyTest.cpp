@@ -4,7 +4,7 @@
 // one allocation the instrument makes there is the delay line's growth when
 // the tempo falls below any tempo it has held at this sample rate.
 
-#include "plugin/ParameterTable.h"
+#include "core/ParameterTable.h"
 #include "tests/validation/AudioThreadProbe.h"
 #include "tests/validation/HostedQuor.h"
 

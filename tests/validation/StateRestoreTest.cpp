@@ -2,7 +2,7 @@
 // them again in index order. The restored instance must report the same
 // values and play the same audio to the last bit.
 
-#include "plugin/ParameterTable.h"
+#include "core/ParameterTable.h"
 #include "tests/validation/HostedQuor.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "plugin/DisplayText.h"
+#include "core/DisplayText.h"
 
 #include <algorithm>
 #include <charconv>
@@ -31,7 +31,11 @@ DisplayText& DisplayText::appendFixed(double value, int places) {
 }
 
 void DisplayText::copyTo(char* destination) const {
-    copyText(destination, view(), kParameterTextSize);
+    if (destination == nullptr) {
+        return;
+    }
+    std::copy_n(buffer.data(), length, destination);
+    destination[length] = '\0';
 }
 
 } // namespace quor

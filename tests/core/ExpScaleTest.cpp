@@ -1,6 +1,6 @@
 // The shared exponential curve.
 
-#include "plugin/ExpScale.h"
+#include "core/ExpScale.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "plugin/ExpScale.h"
+#include "core/ExpScale.h"
 
-#include "plugin/FloatRounding.h"
+#include "core/FloatRounding.h"
 
 #include <cmath>
 

@@ -8,6 +8,7 @@ namespace quor {
 
 // Entry names of the list parameters, indexed by the component's value. The
 // display texts and the editor's menus share them.
+inline constexpr std::array<const char*, 2> switchNames{"off", "on"};
 inline constexpr std::array<const char*, 5> waveformNames{"Sine", "Square", "Triangle", "Saw",
                                                           "Noise"};
 inline constexpr std::array<const char*, 4> passTypeNames{"Low", "High", "Band", "Notch"};

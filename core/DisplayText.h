@@ -1,13 +1,17 @@
 #pragma once
 
-#include "plugin/HostText.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace quor {
+
+// Every name, label and display text of the instrument fits this many bytes
+// with its terminating zero. VST 2 hosts pass buffers without a size and its
+// nominal eight characters would cut most of ours ("Filter Centre Width" has
+// 19), so the plug-in writes each text whole but never more than this.
+inline constexpr std::size_t kParameterTextSize = 24;
 
 // A parameter display text under construction, never longer than the host
 // text bound allows. Numbers are written as printf writes "%u" and "%.Nf" in
