@@ -17,17 +17,6 @@ constexpr std::string_view kHeader = "quor-state ";
 constexpr std::string_view kChecksumKey = "crc32";
 constexpr std::string_view kPoleRadiusKey = "filter_pole_radius";
 
-std::uint32_t crc32(std::string_view bytes) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= static_cast<std::uint8_t>(byte);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
-
 void appendLine(std::string& text, std::string_view key, float value) {
     std::array<char, 32> digits{};
     // Shortest form that reads back as the same float.
@@ -79,7 +68,7 @@ public:
         }
         checksumLine.remove_suffix(1);
         const auto stored = readHex(checksumLine.substr(kChecksumKey.size() + 1));
-        if (!stored || *stored != crc32(body)) {
+        if (!stored || *stored != InstrumentState::checksum(body)) {
             return fail("the state is damaged (checksum mismatch)");
         }
         return parseBody(body, parsed);
@@ -162,6 +151,17 @@ float keptValue(const Instrument& instrument, ParameterIndex index) {
 
 } // namespace
 
+std::uint32_t InstrumentState::checksum(std::string_view bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<std::uint8_t>(byte);
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
 std::vector<std::uint8_t> InstrumentState::save(const Instrument& instrument) {
     std::string text(kHeader);
     text.append(std::to_string(kVersion)).append("\n");
@@ -171,7 +171,7 @@ std::vector<std::uint8_t> InstrumentState::save(const Instrument& instrument) {
     }
     appendLine(text, kPoleRadiusKey, instrument.keptPoleRadius());
     std::array<char, 9> hex{};
-    const std::uint32_t crc = crc32(text);
+    const std::uint32_t crc = checksum(text);
     for (int digit = 0; digit < 8; ++digit) {
         hex[static_cast<std::size_t>(digit)] = "0123456789abcdef"[(crc >> (28 - 4 * digit)) & 0xFu];
     }

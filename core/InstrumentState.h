@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quor {
@@ -40,6 +41,10 @@ public:
         bool ok = false;
         std::string error; // why it was refused; empty when ok
     };
+
+    // The CRC-32 (IEEE) of the bytes before the checksum line, as the
+    // checksum line gives it.
+    static std::uint32_t checksum(std::string_view bytes);
 
     // [main thread] Reads every setting; may run while the audio thread renders.
     static std::vector<std::uint8_t> save(const Instrument& instrument);

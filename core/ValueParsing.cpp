@@ -105,7 +105,11 @@ std::optional<std::int32_t> entryIndex(std::string_view text,
         const bool withUnitSpelledOut =
             !unit.empty() && name.size() > foldedUnit.length && name.ends_with(foldedUnit.view()) &&
             name.substr(0, name.size() - foldedUnit.length) == typed.view();
-        if (name == typed.view() || withUnitSpelledOut) {
+        const std::string_view text = typed.view();
+        const bool withUnitAdded = !unit.empty() && text.size() > foldedUnit.length &&
+                                   text.ends_with(foldedUnit.view()) &&
+                                   text.substr(0, text.size() - foldedUnit.length) == name;
+        if (name == text || withUnitSpelledOut || withUnitAdded) {
             return static_cast<std::int32_t>(i);
         }
     }

@@ -27,7 +27,8 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) noexcept;
 std::optional<double> number(std::string_view text, std::span<const Unit> units = {}) noexcept;
 
 // The entry the text names (any case, spaces ignored), also without the unit
-// that the entry spells out ("24" or "24 dB" for "24dB").
+// that the entry spells out ("24" or "24 dB" for "24dB") or with the unit
+// added ("1/4 Bars" for "1/4").
 std::optional<std::int32_t> entryIndex(std::string_view text,
                                        std::span<const char* const> entries,
                                        std::string_view unit = {}) noexcept;

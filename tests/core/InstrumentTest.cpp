@@ -1,0 +1,199 @@
+// The instrument core's parameter texts in both directions: what a user types
+// lands on the value whose display shows it, in every filter mode.
+
+#include "core/Instrument.h"
+#include "core/ParameterTable.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace quor {
+namespace {
+
+struct FilterMode {
+    const char* name;
+    float pass;
+    float slope;
+};
+
+constexpr std::array<FilterMode, 6> kModes{{
+    {"low 6dB", 0.0f, 0.0f},
+    {"low 24dB", 0.0f, 1.0f},
+    {"high 12dB", 1.0f / 3.0f, 0.5f},
+    {"band", 2.0f / 3.0f, 0.0f},
+    {"notch 2-ladder", 1.0f, 0.5f},
+    {"notch 4-ladder", 1.0f, 1.0f},
+}};
+
+void setMode(Instrument& instrument, const FilterMode& mode) {
+    instrument.setParameter(kFilterPassType, mode.pass);
+    instrument.setParameter(kFilterSlopeType, mode.slope);
+}
+
+std::string display(const Instrument& instrument, std::int32_t index) {
+    return std::string(instrument.displayText(index).view());
+}
+
+// Every text the display shows parses back to a value that shows the same
+// text, so a host's "type a value" round trip never moves a setting.
+TEST(InstrumentText, EveryDisplayedTextParsesBackToItself) {
+    constexpr std::array<float, 11> kValues{0.0f,  0.0013f, 0.013f, 0.1f,  0.25f, 1.0f / 3.0f,
+                                            0.5f,  0.61f,   0.77f,  0.93f, 1.0f};
+    for (const FilterMode& mode : kModes) {
+        for (std::int32_t index = 0; index < kNumParams; ++index) {
+            if (index == kFilterPassType || index == kFilterSlopeType) {
+                continue;
+            }
+            for (const float value : kValues) {
+                Instrument shown;
+                setMode(shown, mode);
+                shown.setParameter(index, value);
+                const std::string text = display(shown, index);
+                if (text == "-") {
+                    EXPECT_FALSE(shown.parseText(index, text)) << mode.name << " " << index;
+                    continue;
+                }
+                const std::optional<float> parsed = shown.parseText(index, text);
+                ASSERT_TRUE(parsed) << mode.name << " " << index << " '" << text << "'";
+                EXPECT_GE(*parsed, 0.0f);
+                EXPECT_LE(*parsed, 1.0f);
+                Instrument typed;
+                setMode(typed, mode);
+                typed.setParameter(index, *parsed);
+                // The band's edges in brackets follow from the width, which is
+                // shown whole: the width is what the text gives back.
+                const bool band = index == kFilterCentreWidth && mode.pass == kModes[3].pass;
+                EXPECT_EQ(band ? std::string(typed.readoutText(index).view()) : display(typed, index),
+                          band ? std::string(shown.readoutText(index).view()) : text)
+                    << mode.name << " " << parameterTable[static_cast<std::size_t>(index)].symbol
+                    << " from " << value;
+            }
+        }
+    }
+}
+
+struct TypedCase {
+    const char* symbol;
+    const char* typed;
+    const char* shows;
+    std::size_t mode = 0; // in kModes
+};
+
+TEST(InstrumentText, TakesWhatUsersTypeWithOrWithoutTheUnit) {
+    const std::array<TypedCase, 24> cases{{
+        {"filter_cutoff", "800 Hz", "800"},
+        {"filter_cutoff", "800hz", "800"},
+        {"filter_cutoff", "1.2 kHz", "1200"},
+        {"filter_cutoff", "20000", "20000", 2},
+        {"osc1_wave", "Saw", "Saw"},
+        {"osc2_wave", "  triangle ", "Triangle"},
+        {"main_amp", "-6 dB", "-6.00"},
+        {"main_amp", "-oo", "-oo"},
+        {"osc1_amp", "+0 dB", "0.00"},
+        {"delay_time", "3/16", "3/16"},
+        {"delay_time", "1/4 Bars", "1/4"},
+        {"delay_on", "on", "on"},
+        {"filter_on", "OFF", "off"},
+        {"filter_env_on", "1", "on"},
+        {"filter_slope", "24 dB", "24dB"},
+        {"filter_slope", "12", "12dB"},
+        {"filter_slope", "2-ladder", "2-ladder", 4},
+        {"amp_attack", "250 ms", "250"},
+        {"filter_env_release", "1.5 s", "1500"},
+        {"amp_sustain", "42.5 %", "42.50"},
+        {"osc1_pan", "70:30", "70:30"},
+        {"delay_mix", "100:40", "100:40"},
+        {"delay_damp", "off", "off"},
+        {"filter_width", "0.97", "0.9700", 4},
+    }};
+    for (const TypedCase& c : cases) {
+        Instrument instrument;
+        setMode(instrument, kModes[c.mode]);
+        const ParameterIndex index = *parameterBySymbol(c.symbol);
+        const std::optional<float> value = instrument.parseText(index, c.typed);
+        ASSERT_TRUE(value) << c.symbol << " '" << c.typed << "'";
+        instrument.setParameter(index, *value);
+        EXPECT_EQ(display(instrument, index), c.shows) << c.symbol << " '" << c.typed << "'";
+    }
+}
+
+TEST(InstrumentText, RefusesTextsThatNameNoValue) {
+    struct Case {
+        const char* symbol;
+        const char* typed;
+        std::size_t mode = 0;
+    };
+    const std::array<Case, 15> cases{{
+        {"filter_cutoff", ""},
+        {"filter_cutoff", "loud"},
+        {"filter_cutoff", "800 parsecs"},
+        {"filter_cutoff", "nan"},
+        {"filter_cutoff", "inf Hz"},
+        {"filter_cutoff", "1e999"},
+        {"osc1_wave", "Sawtooth"},
+        {"delay_on", "maybe"},
+        {"delay_on", "0.5"},
+        {"delay_time", "3/17"},
+        {"osc1_pan", "70"},
+        {"osc1_pan", "-5:105"},
+        {"filter_width", "500 Hz"}, // no width in the low-pass
+        {"filter_resonance", "-", 0},
+        {"main_amp", "-6 dB extra"},
+    }};
+    for (const Case& c : cases) {
+        Instrument instrument;
+        setMode(instrument, kModes[c.mode]);
+        EXPECT_FALSE(instrument.parseText(*parameterBySymbol(c.symbol), c.typed))
+            << c.symbol << " '" << c.typed << "'";
+    }
+    const Instrument instrument;
+    EXPECT_FALSE(instrument.parseText(kNumParams, "1"));
+    EXPECT_FALSE(instrument.parseText(-1, "1"));
+}
+
+TEST(InstrumentText, ValuesBeyondTheRangeAreClampedIntoIt) {
+    Instrument instrument;
+    EXPECT_EQ(instrument.parseText(kMainAmp, "+20 dB"), 1.0f);
+    EXPECT_EQ(instrument.parseText(kOscSustain, "250%"), 1.0f);
+    EXPECT_EQ(instrument.parseText(kDelayFeedback, "-10"), 0.0f);
+    EXPECT_EQ(instrument.parseText(kFilterCutoff, "5 Hz"), 0.0f);
+    EXPECT_EQ(instrument.parseText(kFilterCutoff, "50 kHz"), 1.0f);
+}
+
+TEST(Instrument, NotANumberIsDroppedExceptBySwitchesWhichReadItAsOff) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    Instrument instrument;
+    instrument.setParameter(kDelayOn, 1.0f);
+    instrument.setParameter(kDelayFeedback, 0.25f);
+    EXPECT_EQ(instrument.setParameter(kDelayOn, kNaN), 0.0f);
+    EXPECT_EQ(instrument.getParameter(kDelayOn), 0.0f);
+    EXPECT_FALSE(instrument.setParameter(kDelayFeedback, kNaN));
+    EXPECT_EQ(instrument.getParameter(kDelayFeedback), 0.25f);
+    EXPECT_FALSE(instrument.setParameter(kNumParams, 0.5f));
+    EXPECT_EQ(instrument.getParameter(kNumParams), 0.0f);
+    EXPECT_TRUE(instrument.displayText(-1).view().empty());
+    EXPECT_TRUE(instrument.name(kNumParams).empty());
+}
+
+TEST(Instrument, TheFilterModeDecidesWhatIsInUseAndWhatItIsCalled) {
+    Instrument instrument;
+    setMode(instrument, kModes[0]);
+    EXPECT_FALSE(instrument.isInUse(kFilterResonance));
+    EXPECT_FALSE(instrument.isInUse(kFilterCentreWidth));
+    setMode(instrument, kModes[1]);
+    EXPECT_TRUE(instrument.isInUse(kFilterResonance));
+    setMode(instrument, kModes[4]);
+    EXPECT_TRUE(instrument.isInUse(kFilterCentreWidth));
+    EXPECT_EQ(instrument.name(kFilterSlopeType), "Ladder Size");
+    EXPECT_EQ(instrument.label(kFilterCentreWidth), "R");
+    EXPECT_TRUE(instrument.isInUse(kMainAmp));
+    EXPECT_FALSE(instrument.isInUse(kNumParams));
+}
+
+} // namespace
+} // namespace quor
