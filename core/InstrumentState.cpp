@@ -86,7 +86,8 @@ private:
         int version = 0;
         const std::string_view number = header.substr(kHeader.size());
         const auto result = std::from_chars(number.data(), number.data() + number.size(), version);
-        if (result.ec != std::errc{} || result.ptr != number.data() + number.size() || version < 1) {
+        if (result.ec != std::errc{} || result.ptr != number.data() + number.size() ||
+            version < 1) {
             return fail("not a Quor state");
         }
         if (version > InstrumentState::kVersion) {
@@ -200,8 +201,9 @@ InstrumentState::LoadResult InstrumentState::load(Instrument& instrument,
         }
     }
     instrument.restoreKept(valueOf(kFilterResonance), valueOf(kFilterCentreWidth),
-                           parsed.poleRadiusGiven ? parsed.poleRadius
-                                                  : parameterTable[kFilterCentreWidth].defaultValue);
+                           parsed.poleRadiusGiven
+                               ? parsed.poleRadius
+                               : parameterTable[kFilterCentreWidth].defaultValue);
     return {true, {}};
 }
 

@@ -148,7 +148,7 @@ std::optional<float> parseEntry(ParameterIndex index, std::string_view text,
 }
 
 std::optional<float> parseListed(const Instrument& instrument, ParameterIndex index,
-                                  std::string_view text) {
+                                 std::string_view text) {
     return parseEntry(index, text, entriesOf(index), instrument.label(index));
 }
 
@@ -242,9 +242,8 @@ std::optional<float> parseCutoff(const Instrument& instrument, ParameterIndex,
         return std::nullopt;
     }
     const bool highPass = instrument.getEngine().getFilterPassType() == kPassHigh;
-    return parsing::solveRising(*hz, [highPass](float v) {
-        return static_cast<double>(rounded(cutoffFor(v, highPass)));
-    });
+    return parsing::solveRising(
+        *hz, [highPass](float v) { return static_cast<double>(rounded(cutoffFor(v, highPass))); });
 }
 
 std::optional<float> parseCentreWidth(const Instrument& instrument, ParameterIndex,
@@ -290,7 +289,8 @@ std::optional<float> parseDamp(const Instrument&, ParameterIndex, std::string_vi
     if (!hz) {
         return std::nullopt;
     }
-    return parsing::solveFalling(*hz, [](float v) { return static_cast<double>(rounded(dampFor(v))); });
+    return parsing::solveFalling(*hz,
+                                 [](float v) { return static_cast<double>(rounded(dampFor(v))); });
 }
 
 // ---- The behaviours ----
@@ -300,7 +300,8 @@ constexpr ParameterBehaviour kWaveform{
         q.getEngine().setOscillatorWaveform(oscillatorOf(i), selectEntry(v, waveformNames.size()));
     },
     [](const Instrument& q, ParameterIndex i) {
-        return entryValue(q.getEngine().getOscillatorWaveform(oscillatorOf(i)), waveformNames.size());
+        return entryValue(q.getEngine().getOscillatorWaveform(oscillatorOf(i)),
+                          waveformNames.size());
     },
     [](const Instrument& q, ParameterIndex i) {
         return entryText(waveformNames, q.getEngine().getOscillatorWaveform(oscillatorOf(i)));
@@ -353,17 +354,17 @@ constexpr ParameterBehaviour kDecay{
     },
     parseEnvelopeTime};
 
-constexpr ParameterBehaviour kSustain{
-    [](Instrument& q, ParameterIndex i, float v) {
-        q.getEngine().setEnvelopeSustain(envelopeOf(i), v);
-    },
-    [](const Instrument& q, ParameterIndex i) {
-        return q.getEngine().getEnvelopeSustain(envelopeOf(i));
-    },
-    [](const Instrument& q, ParameterIndex i) {
-        return percentText(q.getEngine().getEnvelopeSustain(envelopeOf(i)));
-    },
-    parsePercent};
+constexpr ParameterBehaviour kSustain{[](Instrument& q, ParameterIndex i, float v) {
+                                          q.getEngine().setEnvelopeSustain(envelopeOf(i), v);
+                                      },
+                                      [](const Instrument& q, ParameterIndex i) {
+                                          return q.getEngine().getEnvelopeSustain(envelopeOf(i));
+                                      },
+                                      [](const Instrument& q, ParameterIndex i) {
+                                          return percentText(
+                                              q.getEngine().getEnvelopeSustain(envelopeOf(i)));
+                                      },
+                                      parsePercent};
 
 constexpr ParameterBehaviour kRelease{
     [](Instrument& q, ParameterIndex i, float v) {
@@ -510,18 +511,19 @@ constexpr ParameterBehaviour kFeedback{
     },
     parsePercent};
 
-constexpr ParameterBehaviour kDamp{
-    [](Instrument& q, ParameterIndex i, float v) {
-        q.getEngine().setDelayDamp(dampFor(v));
-        q.hold(i, v);
-    },
-    [](const Instrument& q, ParameterIndex i) { return q.held(i); },
-    [](const Instrument& q, ParameterIndex) {
-        const SynthEngine& engine = q.getEngine();
-        return engine.isDelayDampingOn() ? DisplayText{}.appendUnsigned(rounded(engine.getDelayDamp()))
-                                         : DisplayText{}.append("off");
-    },
-    parseDamp};
+constexpr ParameterBehaviour kDamp{[](Instrument& q, ParameterIndex i, float v) {
+                                       q.getEngine().setDelayDamp(dampFor(v));
+                                       q.hold(i, v);
+                                   },
+                                   [](const Instrument& q, ParameterIndex i) { return q.held(i); },
+                                   [](const Instrument& q, ParameterIndex) {
+                                       const SynthEngine& engine = q.getEngine();
+                                       return engine.isDelayDampingOn()
+                                                  ? DisplayText{}.appendUnsigned(
+                                                        rounded(engine.getDelayDamp()))
+                                                  : DisplayText{}.append("off");
+                                   },
+                                   parseDamp};
 
 constexpr ParameterBehaviour kMix{
     [](Instrument& q, ParameterIndex, float v) { q.getEngine().setDelayMix((v + v) - 1.0f); },
@@ -567,20 +569,51 @@ constexpr std::array<Parameter, kNumParams> parameterTable{{
         kFilterEnvelopeSwitch),
     row("filter_env_attack", 402, {"Filter Attack", "ms"}, continuous, kNoEntries, 0.0f, kAttack),
     row("filter_env_decay", 403, {"Filter Decay", "ms"}, continuous, kNoEntries, 0.0f, kDecay),
-    row("filter_env_sustain", 404, {"Filter Sustain", "%"}, continuous, kNoEntries, 1.0f,
-        kSustain),
+    row("filter_env_sustain", 404, {"Filter Sustain", "%"}, continuous, kNoEntries, 1.0f, kSustain),
     row("filter_env_release", 405, {"Filter Release", "ms"}, continuous, kNoEntries, 0.0f,
         kRelease),
     row("filter_on", 501, {"Filter On", "State"}, toggle, switchNames, 1.0f, kFilterSwitch),
     row("filter_pass", 502, {"Filter Pass Type", "Type"}, list, passTypeNames, 0.0f, kPassType),
-    {"filter_slope", 503, {"Filter Slope Type", "dB"}, {"Ladder Size", "Stages"}, list,
-     slopeTypeNames, 0.0f, true, false, &kSlopeType},
-    {"filter_cutoff", 504, {"Filter Cutoff", "Hz"}, {"Filter Cutoff", "Hz"}, continuous,
-     kNoEntries, 1.0f, true, false, &kCutoff},
-    {"filter_resonance", 505, {"Filter Resonance", "%"}, {"Filter Resonance", "%"}, continuous,
-     kNoEntries, 0.0f, true, true, &kResonance},
-    {"filter_width", 506, {"Filter Centre Width", "Hz"}, {"Filter Pole Radius", "R"}, continuous,
-     kNoEntries, 0.0f, true, true, &kCentreWidth},
+    {"filter_slope",
+     503,
+     {"Filter Slope Type", "dB"},
+     {"Ladder Size", "Stages"},
+     list,
+     slopeTypeNames,
+     0.0f,
+     true,
+     false,
+     &kSlopeType},
+    {"filter_cutoff",
+     504,
+     {"Filter Cutoff", "Hz"},
+     {"Filter Cutoff", "Hz"},
+     continuous,
+     kNoEntries,
+     1.0f,
+     true,
+     false,
+     &kCutoff},
+    {"filter_resonance",
+     505,
+     {"Filter Resonance", "%"},
+     {"Filter Resonance", "%"},
+     continuous,
+     kNoEntries,
+     0.0f,
+     true,
+     true,
+     &kResonance},
+    {"filter_width",
+     506,
+     {"Filter Centre Width", "Hz"},
+     {"Filter Pole Radius", "R"},
+     continuous,
+     kNoEntries,
+     0.0f,
+     true,
+     true,
+     &kCentreWidth},
     row("delay_on", 601, {"Delay On", "State"}, toggle, switchNames, 0.0f, kDelaySwitch),
     row("delay_time", 602, {"Delay Time", "Bars"}, list, delayTimeNames, 2.0f / 7.0f,
         kDelayTimeList),

@@ -72,8 +72,8 @@ std::string_view trim(std::string_view text) noexcept {
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) noexcept {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::optional<double> number(std::string_view text, std::span<const Unit> units) noexcept {
@@ -91,8 +91,7 @@ std::optional<double> number(std::string_view text, std::span<const Unit> units)
     return plainNumber(text);
 }
 
-std::optional<std::int32_t> entryIndex(std::string_view text,
-                                       std::span<const char* const> entries,
+std::optional<std::int32_t> entryIndex(std::string_view text, std::span<const char* const> entries,
                                        std::string_view unit) noexcept {
     const Folded typed(text);
     const Folded foldedUnit(unit);

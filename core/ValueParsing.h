@@ -29,8 +29,7 @@ std::optional<double> number(std::string_view text, std::span<const Unit> units 
 // The entry the text names (any case, spaces ignored), also without the unit
 // that the entry spells out ("24" or "24 dB" for "24dB") or with the unit
 // added ("1/4 Bars" for "1/4").
-std::optional<std::int32_t> entryIndex(std::string_view text,
-                                       std::span<const char* const> entries,
+std::optional<std::int32_t> entryIndex(std::string_view text, std::span<const char* const> entries,
                                        std::string_view unit = {}) noexcept;
 
 // The normalised value in [0, 1] whose shown quantity is target, for a shown

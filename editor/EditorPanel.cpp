@@ -184,14 +184,13 @@ gui::COnOffButton* EditorPanel::makeButton(const ControlPlacement& row, int widt
 gui::COptionMenu* EditorPanel::makeMenu(const ControlPlacement& row, gui::CFrame& into) {
     if (!menuScheme) {
         menuScheme = gui::makeShared<gui::COptionMenuScheme>();
-        menuScheme->setColors(layout::kPopupBackground, layout::kPopupSelection,
-                              layout::kPopupText, layout::kPopupHiliteText,
-                              layout::kPopupDisabledText);
+        menuScheme->setColors(layout::kPopupBackground, layout::kPopupSelection, layout::kPopupText,
+                              layout::kPopupHiliteText, layout::kPopupDisabledText);
         menuScheme->setFont(gui::kNormalFont);
     }
     auto menu = gui::makeShared<gui::COptionMenu>(
-        CRect(row.x, row.y, row.x + layout::kMenuWidth, row.y + layout::kMenuHeight), this,
-        row.tag, bitmap(resources::kMenuFieldBitmap));
+        CRect(row.x, row.y, row.x + layout::kMenuWidth, row.y + layout::kMenuHeight), this, row.tag,
+        bitmap(resources::kMenuFieldBitmap));
     menu->setFontColor(layout::kMenuTextColour);
     menu->setScheme(menuScheme.get());
     menu->setTransparency(false);
@@ -231,9 +230,8 @@ void EditorPanel::makeAboutScreen(gui::CFrame& into) {
 
 SharedPointer<gui::CView> EditorPanel::makeOverlay(const layout::Overlay& overlay) const {
     CBitmap* const picture = bitmap(overlay.bitmap);
-    auto view = gui::makeShared<gui::CView>(CRect(overlay.x, overlay.y,
-                                                  overlay.x + picture->getWidth(),
-                                                  overlay.y + picture->getHeight()));
+    auto view = gui::makeShared<gui::CView>(CRect(
+        overlay.x, overlay.y, overlay.x + picture->getWidth(), overlay.y + picture->getHeight()));
     view->setBackground(picture);
     view->setTransparency(overlay.transparent);
     return view;

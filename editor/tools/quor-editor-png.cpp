@@ -5,8 +5,8 @@
 
 #include "core/Instrument.h"
 #include "core/ParameterTable.h"
-#include "editor/EditorModel.h"
 #include "editor/EditorPanel.h"
+#include "editor/InstrumentModel.h"
 #include "gui/CFrame.h"
 #include "gui/MouseEvents.h"
 #include "gui/PngWriter.h"
@@ -116,35 +116,6 @@ Options parseOptions(int argc, char** argv) {
     return options;
 }
 
-// The panel's model here is the core alone: an edit (a click on a control)
-// applies to the instrument and comes back to the panel as a plug-in's would.
-class InstrumentModel : public quor::EditorModel {
-public:
-    explicit InstrumentModel(quor::Instrument& instrument) : instrument(instrument) {}
-
-    void attach(quor::EditorPanel& shown) { panel = &shown; }
-
-    float value(std::int32_t index) const override { return instrument.getParameter(index); }
-    quor::DisplayText readoutText(std::int32_t index) const override {
-        return instrument.readoutText(index);
-    }
-    std::string_view label(std::int32_t index) const override { return instrument.label(index); }
-    bool isResonanceInUse() const override { return instrument.isResonanceInUse(); }
-    bool isCentreWidthInUse() const override { return instrument.isCentreWidthInUse(); }
-    void beginEdit(std::int32_t) override {}
-    void performEdit(std::int32_t index, float value) override {
-        const std::optional<float> taken = instrument.setParameter(index, value);
-        if (taken && panel != nullptr && instrument.isInUse(index)) {
-            panel->showChange(index, *taken);
-        }
-    }
-    void endEdit(std::int32_t) override {}
-
-private:
-    quor::Instrument& instrument;
-    quor::EditorPanel* panel = nullptr;
-};
-
 void apply(quor::Instrument& instrument, const std::vector<quor::ParameterSetting>& settings) {
     for (const quor::ParameterSetting& setting : settings) {
         const std::optional<quor::ParameterIndex> index = quor::parameterByKey(setting.parameter);
@@ -159,9 +130,9 @@ void apply(quor::Instrument& instrument, const std::vector<quor::ParameterSettin
 void run(const Options& options) {
     quor::Instrument instrument;
     apply(instrument, options.settings);
-    InstrumentModel model(instrument);
+    quor::InstrumentModel model(instrument);
     quor::EditorPanel panel(model);
-    model.attach(panel);
+    model.attach(&panel);
     const quor::gui::SharedPointer<quor::gui::CFrame> frame = panel.open();
     frame->idle();
     for (const quor::gui::CPoint& where : options.clicks) {

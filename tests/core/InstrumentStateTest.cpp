@@ -1,8 +1,8 @@
 // The saved state: a round trip restores every mode's settings and the very
 // same sound; damaged or foreign blobs are refused and change nothing.
 
-#include "core/Instrument.h"
 #include "core/InstrumentState.h"
+#include "core/Instrument.h"
 #include "core/ParameterTable.h"
 
 #include <gtest/gtest.h>

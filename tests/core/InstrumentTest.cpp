@@ -42,8 +42,8 @@ std::string display(const Instrument& instrument, std::int32_t index) {
 // Every text the display shows parses back to a value that shows the same
 // text, so a host's "type a value" round trip never moves a setting.
 TEST(InstrumentText, EveryDisplayedTextParsesBackToItself) {
-    constexpr std::array<float, 11> kValues{0.0f,  0.0013f, 0.013f, 0.1f,  0.25f, 1.0f / 3.0f,
-                                            0.5f,  0.61f,   0.77f,  0.93f, 1.0f};
+    constexpr std::array<float, 11> kValues{0.0f, 0.0013f, 0.013f, 0.1f,  0.25f, 1.0f / 3.0f,
+                                            0.5f, 0.61f,   0.77f,  0.93f, 1.0f};
     for (const FilterMode& mode : kModes) {
         for (std::int32_t index = 0; index < kNumParams; ++index) {
             if (index == kFilterPassType || index == kFilterSlopeType) {
@@ -68,7 +68,8 @@ TEST(InstrumentText, EveryDisplayedTextParsesBackToItself) {
                 // The band's edges in brackets follow from the width, which is
                 // shown whole: the width is what the text gives back.
                 const bool band = index == kFilterCentreWidth && mode.pass == kModes[3].pass;
-                EXPECT_EQ(band ? std::string(typed.readoutText(index).view()) : display(typed, index),
+                EXPECT_EQ(band ? std::string(typed.readoutText(index).view())
+                               : display(typed, index),
                           band ? std::string(shown.readoutText(index).view()) : text)
                     << mode.name << " " << parameterTable[static_cast<std::size_t>(index)].symbol
                     << " from " << value;

@@ -1,8 +1,8 @@
 // The parameter table: identifiers that never change, lookups, defaults that
 // match a fresh instrument, and the order a whole set of values lands in.
 
-#include "core/Instrument.h"
 #include "core/ParameterTable.h"
+#include "core/Instrument.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +23,15 @@ struct Identity {
 // Saved states, LV2 sessions and CLAP/VST3 automation name parameters by
 // these: a change here breaks every user's saved work.
 constexpr std::array<Identity, kNumParams> kReleasedIdentities{{
-    {"osc1_wave", 101},          {"osc1_pan", 102},           {"osc1_amp", 103},
-    {"osc2_wave", 201},          {"osc2_pan", 202},           {"osc2_amp", 203},
-    {"amp_attack", 301},         {"amp_decay", 302},          {"amp_sustain", 303},
-    {"amp_release", 304},        {"filter_env_on", 401},      {"filter_env_attack", 402},
-    {"filter_env_decay", 403},   {"filter_env_sustain", 404}, {"filter_env_release", 405},
-    {"filter_on", 501},          {"filter_pass", 502},        {"filter_slope", 503},
-    {"filter_cutoff", 504},      {"filter_resonance", 505},   {"filter_width", 506},
-    {"delay_on", 601},           {"delay_time", 602},         {"delay_fb_mode", 603},
-    {"delay_feedback", 604},     {"delay_damp", 605},         {"delay_mix", 606},
+    {"osc1_wave", 101},        {"osc1_pan", 102},           {"osc1_amp", 103},
+    {"osc2_wave", 201},        {"osc2_pan", 202},           {"osc2_amp", 203},
+    {"amp_attack", 301},       {"amp_decay", 302},          {"amp_sustain", 303},
+    {"amp_release", 304},      {"filter_env_on", 401},      {"filter_env_attack", 402},
+    {"filter_env_decay", 403}, {"filter_env_sustain", 404}, {"filter_env_release", 405},
+    {"filter_on", 501},        {"filter_pass", 502},        {"filter_slope", 503},
+    {"filter_cutoff", 504},    {"filter_resonance", 505},   {"filter_width", 506},
+    {"delay_on", 601},         {"delay_time", 602},         {"delay_fb_mode", 603},
+    {"delay_feedback", 604},   {"delay_damp", 605},         {"delay_mix", 606},
     {"main_amp", 701},
 }};
 

@@ -89,8 +89,7 @@ TEST_F(EditorPngTool, RefusesBadInputWithAMessage) {
         {"--patch '" + (directory / "missing.patch").string() + "'" + out, 1, "cannot read"},
         {"", 2, "no --output"},
         {"--frobnicate 1" + out, 2, "unknown option"},
-        {"--output '" + (directory / "no-such-folder" / "x.png").string() + "'", 1,
-         "cannot write"},
+        {"--output '" + (directory / "no-such-folder" / "x.png").string() + "'", 1, "cannot write"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.arguments), c.status) << c.arguments;
@@ -107,7 +106,8 @@ TEST_F(EditorPngTool, HelpListsTheOptionsAndSucceeds) {
 TEST_F(EditorPngTool, TakesParametersByIdentifier) {
     const std::filesystem::path output = directory / "width.png";
     ASSERT_EQ(run("--param filter_pass=0.6666667 --param filter_width=0.5 "
-                  "--param filter_cutoff=0.5 --output '" + output.string() + "'"),
+                  "--param filter_cutoff=0.5 --output '" +
+                  output.string() + "'"),
               0)
         << errors();
     const auto picture = gui::readPng(output.string());

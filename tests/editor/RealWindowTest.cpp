@@ -1,25 +1,29 @@
-// The editor in a real X11 window, as a host shows it: a small host loads the
-// built plug-in with dlopen, opens the editor inside a top-level window of
-// its own through effEditOpen, idles it through effEditIdle, and a user's
+// The editor in a real X11 window, as a host shows it: the host library loads
+// the built plug-in by its path, opens the editor inside a top-level window
+// of its own through effEditOpen, idles it through effEditIdle, and a user's
 // mouse (xdotool, through the X server) turns the cutoff knob, chooses Band,
 // flips the oscillator switch and opens and closes the about screen. The
-// window's pixels on the server must equal the offscreen picture of a second
-// instance put into the same state. Run under Xvfb (see CMakeLists.txt).
+// window's pixels on the server must equal the offscreen picture of the
+// panel drawn from the instrument core put into the same state. Run under
+// Xvfb (see CMakeLists.txt).
 
+#include "core/Instrument.h"
+#include "editor/EditorPanel.h"
+#include "editor/InstrumentModel.h"
 #include "gui/CFrame.h"
 #include "gui/CPixelBuffer.h"
 #include "gui/MouseEvents.h"
-#include "vst/AEffGUIEditor.h"
-#include "vst/AudioEffect.h"
+#include "host/HostListener.h"
+#include "host/VstPlugin.h"
 #include "vst/VstAbi.h"
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,9 +37,7 @@ namespace {
 
 constexpr int kWidth = 600;
 constexpr int kHeight = 375;
-constexpr std::int32_t kFilterCutoff = 18;
-constexpr std::int32_t kFilterPassType = 16;
-constexpr std::int32_t kParameters = 28;
+constexpr std::int32_t kParameters = kNumParams;
 
 struct EditCall {
     std::int32_t opcode;
@@ -43,50 +45,29 @@ struct EditCall {
     float value;
 };
 
-std::vector<EditCall> recorded;
-
-std::intptr_t hostCallback(vst::AEffect*, std::int32_t opcode, std::int32_t index, std::intptr_t,
-                           void*, float opt) {
-    switch (opcode) {
-    case vst::audioMasterVersion:
-        return vst::kVstVersion;
-    case vst::audioMasterAutomate:
-    case vst::audioMasterBeginEdit:
-    case vst::audioMasterEndEdit:
-        recorded.push_back({opcode, index, opt});
-        return 0;
-    default:
-        return 0;
+// The edit messages the plug-in sends its host, on the UI thread here.
+class EditRecorder : public HostListener {
+public:
+    void parameterAutomated(int index, float value) override {
+        recorded.push_back({vst::audioMasterAutomate, index, value});
     }
-}
+    void editBegun(int index) override {
+        recorded.push_back({vst::audioMasterBeginEdit, index, 0});
+    }
+    void editEnded(int index) override { recorded.push_back({vst::audioMasterEndEdit, index, 0}); }
 
-std::intptr_t dispatch(vst::AEffect* effect, std::int32_t opcode, void* ptr = nullptr) {
-    return effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f);
-}
-
-// The editor's frame inside the plug-in's own objects (the test is built with
-// the plug-in, so the classes agree); used for the offscreen reference only.
-gui::CFrame* frameOf(vst::AEffect* effect) {
-    auto* const instrument = static_cast<AudioEffect*>(effect->object);
-    auto* const editor = static_cast<AEffGUIEditor*>(instrument->getEditor());
-    return editor != nullptr ? editor->getFrame() : nullptr;
-}
+    std::vector<EditCall> recorded;
+};
 
 class RealWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr) << "no X display: run under xvfb-run";
-        library = dlopen(QUOR_MODULE_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(library, nullptr) << dlerror();
-        entry = reinterpret_cast<vst::EntryProc>(dlsym(library, "VSTPluginMain"));
-        ASSERT_NE(entry, nullptr);
-        effect = entry(&hostCallback);
-        ASSERT_NE(effect, nullptr);
-        dispatch(effect, vst::effOpen);
+        plugin = std::make_unique<VstPlugin>(QUOR_MODULE_PATH, &edits);
 
         vst::ERect* rect = nullptr;
-        ASSERT_EQ(dispatch(effect, vst::effEditGetRect, &rect), 1);
+        ASSERT_EQ(plugin->dispatch(vst::effEditGetRect, 0, 0, &rect), 1);
         ASSERT_EQ(rect->right - rect->left, kWidth);
         ASSERT_EQ(rect->bottom - rect->top, kHeight);
         const int screen = DefaultScreen(display);
@@ -97,19 +78,16 @@ protected:
         for (XEvent event{}; event.type != MapNotify;) {
             XNextEvent(display, &event);
         }
-        ASSERT_EQ(dispatch(effect, vst::effEditOpen,
-                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(window))),
+        ASSERT_EQ(plugin->dispatch(vst::effEditOpen, 0, 0,
+                                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(window))),
                   1);
         idleUntil([] { return false; }, 5);
     }
 
     void TearDown() override {
-        if (effect != nullptr) {
-            dispatch(effect, vst::effEditClose);
-            dispatch(effect, vst::effClose);
-        }
-        if (library != nullptr) {
-            dlclose(library);
+        if (plugin != nullptr) {
+            plugin->dispatch(vst::effEditClose);
+            plugin.reset();
         }
         if (display != nullptr) {
             if (window != 0) {
@@ -123,7 +101,7 @@ protected:
     // rounds run out; answers `done`.
     bool idleUntil(const std::function<bool()>& done, int rounds = 200) {
         for (int i = 0; i < rounds; ++i) {
-            dispatch(effect, vst::effEditIdle);
+            plugin->dispatch(vst::effEditIdle);
             if (done()) {
                 return true;
             }
@@ -136,7 +114,7 @@ protected:
         ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
     }
 
-    float parameter(std::int32_t index) { return effect->getParameter(effect, index); }
+    float parameter(std::int32_t index) { return plugin->getParameter(index); }
 
     // The window's pixels as the server holds them.
     gui::CPixelBuffer screenshot() {
@@ -156,33 +134,34 @@ protected:
         return pixels;
     }
 
-    // A second instance with the same parameter values, its editor offscreen,
-    // given the same clicks. The flip of the oscillator switch leaves both
-    // read-outs on oscillator 2's amp.
+    // The panel drawn offscreen from an instrument core with the same
+    // parameter values, given the same clicks. The flip of the oscillator
+    // switch leaves both read-outs on oscillator 2's amp.
     gui::CPixelBuffer offscreenReference(const std::vector<gui::CPoint>& clicks) {
-        vst::AEffect* twin = entry(&hostCallback);
-        dispatch(twin, vst::effOpen);
+        Instrument twin;
         for (std::int32_t i = 0; i < kParameters; ++i) {
-            twin->setParameter(twin, i, parameter(i));
+            twin.setParameter(i, parameter(i));
         }
-        dispatch(twin, vst::effEditOpen);
-        gui::CFrame* frame = frameOf(twin);
+        InstrumentModel model(twin);
+        EditorPanel panel(model);
+        model.attach(&panel);
+        const gui::SharedPointer<gui::CFrame> frame = panel.open();
         for (const gui::CPoint& where : clicks) {
             frame->onMouseDown(where, gui::kLButton);
             frame->onMouseUp(where, gui::kLButton);
         }
-        dispatch(twin, vst::effEditIdle);
+        panel.applyPosted();
+        frame->idle();
         gui::CPixelBuffer picture = frame->getPixelBuffer();
-        dispatch(twin, vst::effEditClose);
-        dispatch(twin, vst::effClose);
+        panel.closing();
         return picture;
     }
 
     Display* display = nullptr;
     Window window = 0;
-    void* library = nullptr;
-    vst::EntryProc entry = nullptr;
-    vst::AEffect* effect = nullptr;
+    EditRecorder edits;
+    std::unique_ptr<VstPlugin> plugin;
+    std::vector<EditCall>& recorded = edits.recorded;
 };
 
 TEST_F(RealWindow, TheMouseDrivesTheEditorAndTheScreenShowsWhatTheOffscreenPictureShows) {

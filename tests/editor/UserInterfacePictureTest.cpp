@@ -1,11 +1,11 @@
 // The whole window, drawn offscreen in each of its looks and compared pixel
 // for pixel with golden/ (QUOR_UPDATE_GOLDEN=1 rewrites the pictures).
 
-#include "tests/editor/EditorHost.h"
 #include "tests/gui/GoldenImage.h"
+#include "tests/plugin/TestHost.h"
 
-#include "gui/CFrame.h"
 #include "core/ParameterTable.h"
+#include "gui/CFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +53,7 @@ class UserInterfacePicture : public ::testing::TestWithParam<WindowState> {};
 
 TEST_P(UserInterfacePicture, MatchesTheGoldenPicture) {
     const WindowState& state = GetParam();
-    EditorHost host;
+    TestHost host;
     for (const Setting& setting : state.settings) {
         host.setParameter(setting.index, setting.value);
     }
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(States, UserInterfacePicture, ::testing::ValuesIn(windo
 // Changes made piece by piece redraw the same picture as a window opened on
 // the final values.
 TEST(UserInterfacePictures, ChangesRedrawWhatAFreshWindowShows) {
-    EditorHost changed;
+    TestHost changed;
     ASSERT_TRUE(changed.openEditor());
     const std::vector<Setting> settings{
         {kFilterSlopeType, 1.0f},
@@ -99,7 +99,7 @@ TEST(UserInterfacePictures, ChangesRedrawWhatAFreshWindowShows) {
         changed.setParameter(setting.index, setting.value);
         changed.idle();
     }
-    EditorHost fresh;
+    TestHost fresh;
     for (const Setting& setting : settings) {
         fresh.setParameter(setting.index, setting.value);
     }

@@ -2,12 +2,12 @@
 // plug-in's descriptor, the mouse through the frame, the host's view of it
 // through the automation and gesture messages it receives.
 
-#include "tests/editor/EditorHost.h"
+#include "tests/plugin/TestHost.h"
 
+#include "core/ParameterTable.h"
 #include "gui/CFrame.h"
 #include "gui/COptionMenuPopup.h"
 #include "gui/MouseEvents.h"
-#include "core/ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +34,13 @@ CPoint centreOf(const CRect& rect) {
 }
 
 HostCall automate(std::int32_t index, float value) {
-    return {vst::audioMasterAutomate, index, value};
+    return {vst::audioMasterAutomate, index, 0, value};
 }
 HostCall begin(std::int32_t index) {
-    return {vst::audioMasterBeginEdit, index, 0.0f};
+    return {vst::audioMasterBeginEdit, index, 0, 0.0f};
 }
 HostCall end(std::int32_t index) {
-    return {vst::audioMasterEndEdit, index, 0.0f};
+    return {vst::audioMasterEndEdit, index, 0, 0.0f};
 }
 
 class UserInterfaceTest : public ::testing::Test {
@@ -87,7 +87,7 @@ protected:
         return values;
     }
 
-    EditorHost host;
+    TestHost host;
 };
 
 TEST_F(UserInterfaceTest, ReportsItsSizeBeforeTheWindowIsOpened) {

@@ -3,10 +3,10 @@
 // order, and (after an overflow) refreshed from the plug-in. Built to run
 // under ThreadSanitizer (-DQUOR_SANITIZE=thread), where any data race fails.
 
-#include "tests/editor/EditorHost.h"
+#include "tests/plugin/TestHost.h"
 
-#include "gui/CFrame.h"
 #include "core/ParameterTable.h"
+#include "gui/CFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ struct WindowState {
     bool operator==(const WindowState&) const = default;
 };
 
-WindowState stateOf(EditorHost& host) {
+WindowState stateOf(TestHost& host) {
     host.idle();
     UserInterface& ui = host.editor();
     WindowState state;
@@ -59,13 +59,13 @@ WindowState stateOf(EditorHost& host) {
     return state;
 }
 
-void applySettings(EditorHost& host, const std::vector<Setting>& settings) {
+void applySettings(TestHost& host, const std::vector<Setting>& settings) {
     for (const Setting& setting : settings) {
         host.setParameter(setting.index, setting.value);
     }
 }
 
-void applyOnAnotherThread(EditorHost& host, const std::vector<Setting>& settings) {
+void applyOnAnotherThread(TestHost& host, const std::vector<Setting>& settings) {
     std::thread([&] { applySettings(host, settings); }).join();
 }
 
@@ -88,7 +88,7 @@ const std::vector<Setting> kSlotSequence{
 };
 
 TEST(UserInterfaceThread, ChangesFromAnotherThreadWaitForTheNextIdle) {
-    EditorHost host;
+    TestHost host;
     ASSERT_TRUE(host.openEditor());
     const WindowState before = stateOf(host);
     applyOnAnotherThread(host, {{kFilterCutoff, 0.25f}, {kDelayOn, 1.0f}});
@@ -114,10 +114,10 @@ TEST(UserInterfaceThread, QueuedChangesEndAsIfMadeOnTheUiThread) {
     settings.insert(settings.end(), kSlotSequence.begin(), kSlotSequence.end());
     ASSERT_LT(settings.size(), UserInterface::kQueueCapacity);
 
-    EditorHost here;
+    TestHost here;
     ASSERT_TRUE(here.openEditor());
     applySettings(here, settings);
-    EditorHost there;
+    TestHost there;
     ASSERT_TRUE(there.openEditor());
     applyOnAnotherThread(there, settings);
     EXPECT_EQ(stateOf(there), stateOf(here));
@@ -138,9 +138,9 @@ TEST(UserInterfaceThread, AnOverflowEndsInAFullRefresh) {
         settings.push_back({index, dyadic(random)});
     }
     for (const bool oscillator1 : {true, false}) {
-        EditorHost here;
+        TestHost here;
         ASSERT_TRUE(here.openEditor());
-        EditorHost there;
+        TestHost there;
         ASSERT_TRUE(there.openEditor());
         if (!oscillator1) {
             here.click({179, 56});
@@ -155,7 +155,7 @@ TEST(UserInterfaceThread, AnOverflowEndsInAFullRefresh) {
 // A change queued for a window that was closed meanwhile is dropped; one
 // made while the window is shut is not queued at all.
 TEST(UserInterfaceThread, AClosedWindowTakesNoQueuedChanges) {
-    EditorHost host;
+    TestHost host;
     ASSERT_TRUE(host.openEditor());
     applyOnAnotherThread(host, {{kFilterCutoff, 0.25f}});
     host.closeEditor();
@@ -172,7 +172,7 @@ TEST(UserInterfaceThread, AClosedWindowTakesNoQueuedChanges) {
 // thread, alone, sets every parameter once more: the window must end on
 // exactly what a window opened on those values shows.
 TEST(UserInterfaceThread, AutomationWhileTheUserWorksRacesNothing) {
-    EditorHost host;
+    TestHost host;
     ASSERT_TRUE(host.openEditor());
     std::atomic<bool> userDone{false};
     std::atomic<bool> automationDone{false};
@@ -223,7 +223,7 @@ TEST(UserInterfaceThread, AutomationWhileTheUserWorksRacesNothing) {
     automation.join();
     const WindowState ended = stateOf(host);
 
-    EditorHost fresh;
+    TestHost fresh;
     for (std::int32_t i = 0; i < kNumParams; ++i) {
         fresh.setParameter(i, host.getParameter(i));
     }

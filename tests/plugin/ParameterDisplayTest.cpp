@@ -1,7 +1,7 @@
 // The display texts the host shows beside each parameter, and the editor's
 // read-out variant.
 
-#include "TestHost.h"
+#include "tests/plugin/TestHost.h"
 
 #include "plugin/HostText.h"
 #include "core/ParameterTable.h"

@@ -1,8 +1,8 @@
 // From normalised host values to engine settings and back, with the names,
 // labels and editor notifications that go with them.
 
-#include "RecordingEditor.h"
-#include "TestHost.h"
+#include "tests/plugin/RecordingEditor.h"
+#include "tests/plugin/TestHost.h"
 
 #include "core/ParameterTable.h"
 

@@ -1,6 +1,6 @@
 // The built module as a host loads it: by path, through its exported names.
 
-#include "TestHost.h"
+#include "tests/plugin/TestHost.h"
 
 #include <gtest/gtest.h>
 

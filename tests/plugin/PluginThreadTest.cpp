@@ -2,7 +2,7 @@
 // run under ThreadSanitizer (-DQUOR_SANITIZE=thread), where any data race
 // fails the test.
 
-#include "TestHost.h"
+#include "tests/plugin/TestHost.h"
 
 #include "core/ParameterTable.h"
 

@@ -1,7 +1,7 @@
 // The instrument as a host meets it: entry, identity, lifecycle, sample rate,
 // tempo hand-off, events and block rendering, all through the descriptor.
 
-#include "TestHost.h"
+#include "tests/plugin/TestHost.h"
 
 #include "common/DenormalGuard.h"
 #include "core/ParameterTable.h"

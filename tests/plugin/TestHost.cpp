@@ -1,9 +1,12 @@
-#include "TestHost.h"
+#include "tests/plugin/TestHost.h"
 
+#include "gui/CFrame.h"
+#include "gui/MouseEvents.h"
 #include "plugin/PluginEntry.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace quor::test {
@@ -24,15 +27,24 @@ struct EventList {
 };
 static_assert(offsetof(EventList, events) == offsetof(vst::VstEvents, events));
 
+bool isEditMessage(std::int32_t opcode) {
+    return opcode == vst::audioMasterAutomate || opcode == vst::audioMasterBeginEdit ||
+           opcode == vst::audioMasterEndEdit;
+}
+
 } // namespace
 
-TestHost::TestHost(std::intptr_t versionAnswer) : versionAnswer(versionAnswer) {}
+TestHost::TestHost(std::intptr_t versionAnswer) : versionAnswer(versionAnswer) {
+    load();
+}
 
 TestHost::~TestHost() {
     close();
 }
 
 vst::AEffect* TestHost::load(vst::EntryProc entry) {
+    close();
+    clearCalls();
     loadingHost = this;
     loaded = (entry != nullptr ? entry : &quor::enterPlugin)(&TestHost::callback);
     loadingHost = nullptr;
@@ -136,9 +148,56 @@ int TestHost::countOf(std::int32_t opcode) const {
                                           [&](const HostCall& c) { return c.opcode == opcode; }));
 }
 
+std::vector<HostCall> TestHost::editCalls() const {
+    const std::lock_guard lock(mutex);
+    std::vector<HostCall> edits;
+    std::copy_if(recorded.begin(), recorded.end(), std::back_inserter(edits),
+                 [](const HostCall& call) { return isEditMessage(call.opcode); });
+    return edits;
+}
+
 void TestHost::clearCalls() {
     const std::lock_guard lock(mutex);
     recorded.clear();
+}
+
+UserInterface& TestHost::editor() const {
+    return *static_cast<UserInterface*>(plugin().getEditor());
+}
+
+bool TestHost::openEditor() {
+    const bool opened = dispatch(vst::effEditOpen, 0, 0, nullptr) == 1;
+    idle();
+    return opened;
+}
+
+void TestHost::closeEditor() {
+    dispatch(vst::effEditClose);
+}
+
+void TestHost::idle() {
+    dispatch(vst::effEditIdle);
+}
+
+gui::CPixelBuffer TestHost::picture() const {
+    const gui::CFrame* frame = editor().getFrame();
+    return frame != nullptr ? frame->getPixelBuffer() : gui::CPixelBuffer{};
+}
+
+void TestHost::click(gui::CPoint where) {
+    gui::CFrame& frame = *editor().getFrame();
+    frame.onMouseDown(where, gui::kLButton);
+    frame.onMouseUp(where, gui::kLButton);
+    idle();
+}
+
+void TestHost::drag(gui::CPoint from, gui::CPoint to) {
+    gui::CFrame& frame = *editor().getFrame();
+    frame.onMouseDown(from, gui::kLButton);
+    frame.onMouseMoved({(from.x + to.x) / 2, (from.y + to.y) / 2}, gui::kLButton);
+    frame.onMouseMoved(to, gui::kLButton);
+    frame.onMouseUp(to, gui::kLButton);
+    idle();
 }
 
 std::intptr_t TestHost::callback(vst::AEffect* effect, std::int32_t opcode, std::int32_t index,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "editor/UserInterface.h"
+#include "gui/CPixelBuffer.h"
+#include "gui/CPoint.h"
 #include "plugin/Quor.h"
 #include "vst/VstAbi.h"
 
@@ -18,20 +21,27 @@ struct HostCall {
     std::int32_t index;
     std::intptr_t value;
     float opt;
+
+    bool operator==(const HostCall&) const = default;
 };
 
-// A host as small as the tests need: it loads the instrument through an entry
-// point, calls it only through the descriptor's function pointers, records
-// what the plug-in asks of it and answers the time information it is given.
+// The one host the plug-in's and its editor's tests share, as small as they
+// need: it loads the instrument through an entry point, calls it only through
+// the descriptor's function pointers, records what the plug-in asks of it and
+// answers the time information it is given. The editor opens offscreen (no
+// parent), and the mouse is given to its frame as a platform window would.
 class TestHost {
 public:
+    // Loads the in-process instrument at once, answering the version query
+    // with versionAnswer.
     explicit TestHost(std::intptr_t versionAnswer = vst::kVstVersion);
     ~TestHost();
     TestHost(const TestHost&) = delete;
     TestHost& operator=(const TestHost&) = delete;
 
-    // Loads through the given entry (the in-process one by default); null if
-    // the entry refused.
+    // Closes what is loaded, forgets the calls recorded so far and loads
+    // through the given entry (the in-process one by default); null if the
+    // entry refused.
     vst::AEffect* load(vst::EntryProc entry = nullptr);
     vst::AEffect* effect() const { return loaded; }
     // The instrument object; only for an effect loaded in this process.
@@ -64,7 +74,21 @@ public:
 
     std::vector<HostCall> calls() const;
     int countOf(std::int32_t opcode) const;
+    // The automation, begin-edit and end-edit messages among the calls.
+    std::vector<HostCall> editCalls() const;
     void clearCalls();
+
+    // The in-process plug-in's editor window.
+    UserInterface& editor() const;
+    // effEditOpen with no parent, then one idle so the picture is drawn.
+    bool openEditor();
+    void closeEditor();
+    void idle();
+    // The frame's picture as of the last idle.
+    gui::CPixelBuffer picture() const;
+    // Mouse input in frame coordinates, each followed by an idle.
+    void click(gui::CPoint where);
+    void drag(gui::CPoint from, gui::CPoint to);
 
 private:
     static std::intptr_t callback(vst::AEffect* effect, std::int32_t opcode, std::int32_t index,
