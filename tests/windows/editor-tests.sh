@@ -4,25 +4,24 @@
 # the interface's edit calls, screenshots the window, clicks the delay's "on"
 # light and screenshots again. Each screenshot must equal, pixel for pixel,
 # the offscreen picture that the Linux build draws of the same state
-# (quor-editor-png): the kit draws in software, so the platform window must
+# (quor-editor-png, from the instrument core): the kit draws in software, so the platform window must
 # show exactly what was drawn. The host itself checks that the click flipped
 # the parameter inside a begin/end gesture.
 #
-# Usage: editor-tests.sh WINDOWS_BIN EDITOR_PNG LINUX_PLUGIN SOURCE_ROOT
+# Usage: editor-tests.sh WINDOWS_BIN EDITOR_PNG SOURCE_ROOT
 #   WINDOWS_BIN  the cross build's bin/ (quor-editor-host.exe and Quor.dll)
-#   EDITOR_PNG   the Linux quor-editor-png; LINUX_PLUGIN  the Linux Quor.so
+#   EDITOR_PNG   the Linux quor-editor-png
 # QUOR_WINE_KEEP=DIR keeps the pictures in DIR.
 # Exit codes: 0 pass, 1 fail, 77 skipped (no cross build, wine, Xvfb or ImageMagick).
 set -uo pipefail
 
-if [ $# -ne 4 ]; then
-    sed -n '2,16p' "$0"
+if [ $# -ne 3 ]; then
+    sed -n '2,15p' "$0"
     exit 2
 fi
 windows_bin=$1
 editor_png=$2
-linux_plugin=$3
-source_root=$4
+source_root=$3
 here=$(cd "$(dirname "$0")" && pwd)
 
 skip() {
@@ -31,7 +30,7 @@ skip() {
 }
 [ -f "$windows_bin/quor-editor-host.exe" ] && [ -f "$windows_bin/Quor.dll" ] ||
     skip "no cross build in $windows_bin (scripts/build-windows.sh makes one)"
-[ -x "$editor_png" ] && [ -f "$linux_plugin" ] || skip "no Linux quor-editor-png or Quor.so"
+[ -x "$editor_png" ] || skip "no Linux quor-editor-png"
 command -v compare >/dev/null || skip "ImageMagick's compare is not installed"
 
 work=$(mktemp -d)
@@ -49,9 +48,9 @@ patch=$source_root/examples/demo.patch
 light=537,225
 delay_on=21
 
-"$editor_png" --plugin "$linux_plugin" --patch "$patch" --output "$work/linux-before.png" ||
+"$editor_png" --patch "$patch" --output "$work/linux-before.png" ||
     { echo "FAIL: quor-editor-png"; exit 1; }
-"$editor_png" --plugin "$linux_plugin" --patch "$patch" --click "$light" \
+"$editor_png" --patch "$patch" --click "$light" \
     --output "$work/linux-after.png" || { echo "FAIL: quor-editor-png --click"; exit 1; }
 
 # A prefix of its own, made and removed by wine-run.sh, so no earlier run
