@@ -16,7 +16,7 @@ UserInterface::~UserInterface() {
     // The plug-in is half gone by now and must not be called back.
     panel.silence();
     if (getFrame() != nullptr) {
-        close();
+        UserInterface::close();
     }
 }
 
