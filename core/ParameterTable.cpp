@@ -540,90 +540,66 @@ constexpr ParameterBehaviour kMainLevel{
 constexpr std::span<const char* const> kNoEntries{};
 
 using enum ParameterKind;
+using enum ParameterCurve;
 
-// One row per parameter, in the hosts' order. Ids leave room for new
-// parameters beside their section: 1xx oscillator 1, 2xx oscillator 2, 3xx
-// amplitude envelope, 4xx filter envelope, 5xx filter, 6xx delay, 7xx output.
-//   symbol, id, {name, label}, {notch name, notch label}, kind, entries,
-//   default, follows the filter mode, used in some modes only, behaviour
 constexpr Parameter row(const char* symbol, std::uint32_t id, ParameterText text,
                         ParameterKind kind, std::span<const char* const> entries,
-                        float defaultValue, const ParameterBehaviour& behaviour) {
-    return {symbol, id, text, text, kind, entries, defaultValue, false, false, &behaviour};
+                        float defaultValue, ParameterCurve curve,
+                        const ParameterBehaviour& behaviour) {
+    return {symbol, id, text, text, kind, entries, defaultValue, curve, false, false, &behaviour};
+}
+
+// A parameter whose meaning follows the filter's mode; usedInSomeModes for
+// the two that share the editor's knob.
+constexpr Parameter modeRow(const char* symbol, std::uint32_t id, ParameterText text,
+                            ParameterText notchText, ParameterKind kind,
+                            std::span<const char* const> entries, float defaultValue,
+                            ParameterCurve curve, bool usedInSomeModes,
+                            const ParameterBehaviour& behaviour) {
+    return {symbol, id,    text, notchText, kind, entries, defaultValue, curve, true,
+            usedInSomeModes, &behaviour};
 }
 
 } // namespace
 
+// One row per parameter, in the hosts' order. Ids leave room for new
+// parameters beside their section: 1xx oscillator 1, 2xx oscillator 2, 3xx
+// amplitude envelope, 4xx filter envelope, 5xx filter, 6xx delay, 7xx output.
+// clang-format off
 constexpr std::array<Parameter, kNumParams> parameterTable{{
-    row("osc1_wave", 101, {"Osc 1 Waveform", "Waveform"}, list, waveformNames, 0.0f, kWaveform),
-    row("osc1_pan", 102, {"Osc 1 Pan", "%"}, continuous, kNoEntries, 0.5f, kPan),
-    row("osc1_amp", 103, {"Osc 1 Amp", "dB"}, continuous, kNoEntries, 1.0f, kOscillatorLevel),
-    row("osc2_wave", 201, {"Osc 2 Waveform", "Waveform"}, list, waveformNames, 0.0f, kWaveform),
-    row("osc2_pan", 202, {"Osc 2 Pan", "%"}, continuous, kNoEntries, 0.5f, kPan),
-    row("osc2_amp", 203, {"Osc 2 Amp", "dB"}, continuous, kNoEntries, 1.0f, kOscillatorLevel),
-    row("amp_attack", 301, {"Osc Attack", "ms"}, continuous, kNoEntries, 0.0f, kAttack),
-    row("amp_decay", 302, {"Osc Decay", "ms"}, continuous, kNoEntries, 0.0f, kDecay),
-    row("amp_sustain", 303, {"Osc Sustain", "%"}, continuous, kNoEntries, 1.0f, kSustain),
-    row("amp_release", 304, {"Osc Release", "ms"}, continuous, kNoEntries, 0.0f, kRelease),
-    row("filter_env_on", 401, {"Filter EG On", "State"}, toggle, switchNames, 0.0f,
-        kFilterEnvelopeSwitch),
-    row("filter_env_attack", 402, {"Filter Attack", "ms"}, continuous, kNoEntries, 0.0f, kAttack),
-    row("filter_env_decay", 403, {"Filter Decay", "ms"}, continuous, kNoEntries, 0.0f, kDecay),
-    row("filter_env_sustain", 404, {"Filter Sustain", "%"}, continuous, kNoEntries, 1.0f, kSustain),
-    row("filter_env_release", 405, {"Filter Release", "ms"}, continuous, kNoEntries, 0.0f,
-        kRelease),
-    row("filter_on", 501, {"Filter On", "State"}, toggle, switchNames, 1.0f, kFilterSwitch),
-    row("filter_pass", 502, {"Filter Pass Type", "Type"}, list, passTypeNames, 0.0f, kPassType),
-    {"filter_slope",
-     503,
-     {"Filter Slope Type", "dB"},
-     {"Ladder Size", "Stages"},
-     list,
-     slopeTypeNames,
-     0.0f,
-     true,
-     false,
-     &kSlopeType},
-    {"filter_cutoff",
-     504,
-     {"Filter Cutoff", "Hz"},
-     {"Filter Cutoff", "Hz"},
-     continuous,
-     kNoEntries,
-     1.0f,
-     true,
-     false,
-     &kCutoff},
-    {"filter_resonance",
-     505,
-     {"Filter Resonance", "%"},
-     {"Filter Resonance", "%"},
-     continuous,
-     kNoEntries,
-     0.0f,
-     true,
-     true,
-     &kResonance},
-    {"filter_width",
-     506,
-     {"Filter Centre Width", "Hz"},
-     {"Filter Pole Radius", "R"},
-     continuous,
-     kNoEntries,
-     0.0f,
-     true,
-     true,
-     &kCentreWidth},
-    row("delay_on", 601, {"Delay On", "State"}, toggle, switchNames, 0.0f, kDelaySwitch),
-    row("delay_time", 602, {"Delay Time", "Bars"}, list, delayTimeNames, 2.0f / 7.0f,
-        kDelayTimeList),
-    row("delay_fb_mode", 603, {"Delay Fb Mode", "Mode"}, list, feedbackModeNames, 0.0f,
-        kFeedbackModeList),
-    row("delay_feedback", 604, {"Delay Feedback", "%"}, continuous, kNoEntries, 0.5f, kFeedback),
-    row("delay_damp", 605, {"Delay Fb Damp", "Hz"}, continuous, kNoEntries, 0.0f, kDamp),
-    row("delay_mix", 606, {"Delay Mix", "%"}, continuous, kNoEntries, 0.5f, kMix),
-    row("main_amp", 701, {"Main Amp", "dB"}, continuous, kNoEntries, 1.0f, kMainLevel),
+//      symbol                id   name                   unit         kind        entries            default      curve        behaviour
+    row("osc1_wave",          101, {"Osc 1 Waveform",     "Waveform"}, list,       waveformNames,     0.0f,        linear,      kWaveform),
+    row("osc1_pan",           102, {"Osc 1 Pan",          "%"},        continuous, kNoEntries,        0.5f,        linear,      kPan),
+    row("osc1_amp",           103, {"Osc 1 Amp",          "dB"},       continuous, kNoEntries,        1.0f,        linear,      kOscillatorLevel),
+    row("osc2_wave",          201, {"Osc 2 Waveform",     "Waveform"}, list,       waveformNames,     0.0f,        linear,      kWaveform),
+    row("osc2_pan",           202, {"Osc 2 Pan",          "%"},        continuous, kNoEntries,        0.5f,        linear,      kPan),
+    row("osc2_amp",           203, {"Osc 2 Amp",          "dB"},       continuous, kNoEntries,        1.0f,        linear,      kOscillatorLevel),
+    row("amp_attack",         301, {"Osc Attack",         "ms"},       continuous, kNoEntries,        0.0f,        exponential, kAttack),
+    row("amp_decay",          302, {"Osc Decay",          "ms"},       continuous, kNoEntries,        0.0f,        exponential, kDecay),
+    row("amp_sustain",        303, {"Osc Sustain",        "%"},        continuous, kNoEntries,        1.0f,        linear,      kSustain),
+    row("amp_release",        304, {"Osc Release",        "ms"},       continuous, kNoEntries,        0.0f,        exponential, kRelease),
+    row("filter_env_on",      401, {"Filter EG On",       "State"},    toggle,     switchNames,       0.0f,        linear,      kFilterEnvelopeSwitch),
+    row("filter_env_attack",  402, {"Filter Attack",      "ms"},       continuous, kNoEntries,        0.0f,        exponential, kAttack),
+    row("filter_env_decay",   403, {"Filter Decay",       "ms"},       continuous, kNoEntries,        0.0f,        exponential, kDecay),
+    row("filter_env_sustain", 404, {"Filter Sustain",     "%"},        continuous, kNoEntries,        1.0f,        linear,      kSustain),
+    row("filter_env_release", 405, {"Filter Release",     "ms"},       continuous, kNoEntries,        0.0f,        exponential, kRelease),
+    row("filter_on",          501, {"Filter On",          "State"},    toggle,     switchNames,       1.0f,        linear,      kFilterSwitch),
+    row("filter_pass",        502, {"Filter Pass Type",   "Type"},     list,       passTypeNames,     0.0f,        linear,      kPassType),
+    // Their meaning follows the filter's mode: the notch renames two; the
+    // high-pass mirrors the cutoff's curve; the last two share a knob.
+    modeRow("filter_slope",   503, {"Filter Slope Type",  "dB"}, {"Ladder Size", "Stages"},       list,       slopeTypeNames, 0.0f, linear,      false, kSlopeType),
+    modeRow("filter_cutoff",  504, {"Filter Cutoff",      "Hz"}, {"Filter Cutoff", "Hz"},         continuous, kNoEntries,     1.0f, exponential, false, kCutoff),
+    modeRow("filter_resonance", 505, {"Filter Resonance", "%"},  {"Filter Resonance", "%"},       continuous, kNoEntries,     0.0f, linear,      true,  kResonance),
+    modeRow("filter_width",   506, {"Filter Centre Width", "Hz"}, {"Filter Pole Radius", "R"},    continuous, kNoEntries,     0.0f, exponential, true,  kCentreWidth),
+    row("delay_on",           601, {"Delay On",           "State"},    toggle,     switchNames,       0.0f,        linear,      kDelaySwitch),
+    row("delay_time",         602, {"Delay Time",         "Bars"},     list,       delayTimeNames,    2.0f / 7.0f, linear,      kDelayTimeList),
+    row("delay_fb_mode",      603, {"Delay Fb Mode",      "Mode"},     list,       feedbackModeNames, 0.0f,        linear,      kFeedbackModeList),
+    row("delay_feedback",     604, {"Delay Feedback",     "%"},        continuous, kNoEntries,        0.5f,        linear,      kFeedback),
+    row("delay_damp",         605, {"Delay Fb Damp",      "Hz"},       continuous, kNoEntries,        0.0f,        exponential, kDamp),
+    row("delay_mix",          606, {"Delay Mix",          "%"},        continuous, kNoEntries,        0.5f,        linear,      kMix),
+    row("main_amp",           701, {"Main Amp",           "dB"},       continuous, kNoEntries,        1.0f,        linear,      kMainLevel),
 }};
+// clang-format on
 
 namespace {
 

@@ -56,6 +56,11 @@ struct ParameterText {
 // or a knob.
 enum class ParameterKind { toggle, list, continuous };
 
+// How a continuous parameter's engine value follows the normalised value:
+// in proportion, or along the exponential curve that gives fine control at
+// the low end (envelope times, frequencies).
+enum class ParameterCurve { linear, exponential };
+
 // What a parameter does, as functions of the instrument: the mapping of a
 // normalised value (0 to 1) to the engine, the read-back, the display text
 // and its reverse. Rows with the same behaviour (the two oscillators, the two
@@ -83,6 +88,7 @@ struct Parameter {
     ParameterKind kind;
     std::span<const char* const> entries; // the list's entries, by value
     float defaultValue;                   // normalised
+    ParameterCurve curve;
     // The parameter's mapping, meaning or use follows the filter's pass type
     // (and for the resonance its slope type): those must land first.
     bool followsFilterMode;
