@@ -10,29 +10,39 @@ namespace quor {
 
 namespace {
 
-int formatCode(SampleFormat format) {
+int encoding(SampleFormat format) {
     switch (format) {
     case SampleFormat::Pcm16:
-        return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        return SF_FORMAT_PCM_16;
     case SampleFormat::Pcm24:
-        return SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+        return SF_FORMAT_PCM_24;
     case SampleFormat::Float32:
     case SampleFormat::Raw: // written by RawAudioWriter, never here
         break;
     }
-    return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    return SF_FORMAT_FLOAT;
 }
 
 } // namespace
 
-AudioFileWriter::AudioFileWriter(const std::filesystem::path& targetPath, int channels,
-                                 std::uint32_t sampleRate, SampleFormat format)
-    : target(targetPath), temporary(temporaryBeside(targetPath)), channelCount(channels) {
+AudioFileWriter::AudioFileWriter(const OutputTarget& output, int channels, std::uint32_t sampleRate,
+                                 SampleFormat format, std::uint64_t largestBytes)
+    : AudioFileSink(channels), target(output.path()) {
+    if (output.isStream()) {
+        throw HostError("cannot write a WAV file into the pipe '" + target.string() +
+                        "': WAV goes back to its header at the end; --format raw writes into "
+                        "a pipe");
+    }
+    if (output.replacedWhole()) {
+        part.emplace(output.filePath());
+    }
+    const bool large = largestBytes > kLargestWavBytes;
     SF_INFO info{};
     info.samplerate = static_cast<int>(sampleRate);
     info.channels = channels;
-    info.format = formatCode(format);
-    file = sf_open(temporary.string().c_str(), SFM_WRITE, &info);
+    info.format = (large ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | encoding(format);
+    const std::filesystem::path written = part ? part->path() : output.filePath();
+    file = sf_open(written.string().c_str(), SFM_WRITE, &info);
     if (file == nullptr) {
         throw HostError("cannot write '" + target.string() + "': " + sf_strerror(nullptr));
     }
@@ -41,47 +51,32 @@ AudioFileWriter::AudioFileWriter(const std::filesystem::path& targetPath, int ch
     sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     // Integer formats clip out-of-range samples rather than wrap them.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    if (large) {
+        sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+    }
 }
 
 AudioFileWriter::~AudioFileWriter() {
-    if (file != nullptr) {
-        closeFile();
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-    }
+    closeFile();
 }
 
-void AudioFileWriter::write(std::span<const float* const> channels, int frames) {
-    if (frames <= 0) {
-        return;
-    }
-    const auto count = static_cast<std::size_t>(frames);
-    interleaved.resize(count * static_cast<std::size_t>(channelCount));
-    for (std::size_t c = 0; c < static_cast<std::size_t>(channelCount); ++c) {
-        const float* source = c < channels.size() ? channels[c] : nullptr;
-        for (std::size_t i = 0; i < count; ++i) {
-            interleaved[i * static_cast<std::size_t>(channelCount) + c] =
-                source != nullptr ? source[i] : 0.0f;
-        }
-    }
-    if (sf_writef_float(file, interleaved.data(), frames) != frames) {
+void AudioFileWriter::writeInterleaved(std::span<const float> samples) {
+    const auto frames = static_cast<sf_count_t>(samples.size()) / channelCount();
+    if (sf_writef_float(file, samples.data(), frames) != frames) {
         throw HostError("cannot write '" + target.string() + "': " + sf_strerror(file));
     }
 }
 
-void AudioFileWriter::commit() {
-    if (file == nullptr) {
-        return;
-    }
+void AudioFileWriter::finish() {
     sf_write_sync(file);
     const int closed = sf_close(file);
     file = nullptr;
     if (closed != 0) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
         throw HostError("cannot finish '" + target.string() + "': " + sf_error_number(closed));
     }
-    moveIntoPlace(temporary, target);
+    if (part) {
+        part->moveIntoPlace();
+    }
 }
 
 void AudioFileWriter::closeFile() noexcept {

@@ -1,41 +1,45 @@
 #pragma once
 
 #include "host/AudioFileSink.h"
+#include "host/OutputTarget.h"
+#include "host/PartFile.h"
 #include "host/RenderOptions.h"
 
+#include <cstdint>
 #include <filesystem>
-#include <vector>
+#include <optional>
 
 struct sf_private_tag;
 
 namespace quor {
 
-// A WAV file written through libsndfile, by way of a temporary file as every
-// AudioFileSink. [one thread: the render's]
+// A WAV file written through libsndfile, as every AudioFileSink: by way of a
+// part file, or straight into a device. A file that may outgrow what a WAV
+// header can state (4 GiB) is begun as RF64, which libsndfile writes as a
+// plain WAV after all if it stays small enough, so no header is ever wrong.
+// [one thread: the render's]
 class AudioFileWriter : public AudioFileSink {
 public:
-    // Throws HostError if the file cannot be created.
-    AudioFileWriter(const std::filesystem::path& target, int channels, std::uint32_t sampleRate,
-                    SampleFormat format);
+    // The largest size a WAV header states; beyond it, RF64.
+    static constexpr std::uint64_t kLargestWavBytes = 0xFFFFFFFFu;
+
+    // `largestBytes`: the most the file can come to. Throws HostError if the
+    // file cannot be created, or `target` is a pipe (WAV must seek back to
+    // its header at the end).
+    AudioFileWriter(const OutputTarget& target, int channels, std::uint32_t sampleRate,
+                    SampleFormat format, std::uint64_t largestBytes);
     ~AudioFileWriter() override;
     AudioFileWriter(const AudioFileWriter&) = delete;
     AudioFileWriter& operator=(const AudioFileWriter&) = delete;
 
-    // Throws HostError when the disk refuses the data.
-    void write(std::span<const float* const> channels, int frames) override;
-    // Closes the file and moves it to the target. Throws HostError.
-    void commit() override;
-
-    const std::filesystem::path& temporaryPath() const noexcept { return temporary; }
-
 private:
+    void writeInterleaved(std::span<const float> samples) override;
+    void finish() override;
     void closeFile() noexcept;
 
     std::filesystem::path target;
-    std::filesystem::path temporary;
+    std::optional<PartFile> part;
     sf_private_tag* file = nullptr;
-    int channelCount;
-    std::vector<float> interleaved;
 };
 
 } // namespace quor

@@ -4,6 +4,7 @@
 #include "host/CommandLine.h"
 #include "host/HostError.h"
 #include "host/MidiFile.h"
+#include "host/OutputTarget.h"
 #include "host/ParameterListing.h"
 #include "host/PatchFile.h"
 #include "host/ProgressBar.h"
@@ -117,6 +118,10 @@ int RenderApp::run(const std::vector<std::string>& arguments) {
     try {
         // Everything that can be checked before the plug-in runs is, so a
         // mistake costs no render and no file.
+        std::optional<OutputTarget> target;
+        if (!options.bench && !options.listParameters) {
+            target = OutputTarget::inspect(options.output);
+        }
         std::vector<ParameterSetting> settings;
         for (const auto& patch : options.patches) {
             const auto fromPatch = PatchFile::load(patch);
@@ -151,8 +156,8 @@ int RenderApp::run(const std::vector<std::string>& arguments) {
             static_cast<std::int64_t>(std::llround(options.tailSeconds * options.sampleRate));
         std::unique_ptr<AudioFileSink> writer;
         if (!options.bench) {
-            writer = AudioFileSink::open(options.output, plugin.numOutputs(), options.sampleRate,
-                                         options.format);
+            writer = AudioFileSink::open(*target, plugin.numOutputs(), options.sampleRate,
+                                         options.format, endFrame);
         }
         ProgressBar bar(err, progressAllowed && !options.quiet, options.sampleRate);
         SongRenderer renderer(plugin, schedule, std::move(lanes), endFrame);
@@ -175,9 +180,11 @@ int RenderApp::run(const std::vector<std::string>& arguments) {
                 << formatted("%.2f s of audio in %.3f s", audioSeconds, statistics.processSeconds)
                 << ", peak " << decibels(statistics.peak) << ")\n";
         } else if (!options.quiet) {
-            out << "quor-render: rendered " << formatted("%.2f s", audioSeconds) << " to '"
-                << options.output.string() << "', peak " << decibels(statistics.peak) << ", "
-                << speed(audioSeconds, wallSeconds) << '\n';
+            // Audio sent to standard output leaves no room there for words.
+            std::ostream& report = target->isStandardOutput() ? err : out;
+            report << "quor-render: rendered " << formatted("%.2f s", audioSeconds) << " to '"
+                   << options.output.string() << "', peak " << decibels(statistics.peak) << ", "
+                   << speed(audioSeconds, wallSeconds) << '\n';
         }
         return 0;
     } catch (const std::exception& error) {

@@ -250,6 +250,14 @@ TEST_F(RenderAppTest, BadInputFailsWithOneLineAndNoFile) {
     }
 }
 
+TEST_F(RenderAppTest, WritesIntoADeviceWithoutReplacingIt) {
+    ASSERT_EQ(run({song.string(), "-o", "/dev/null", "--plugin", QUOR_TEST_INSTRUMENT, "--quiet"}),
+              0)
+        << err.str();
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"song.mid"}));
+}
+
 TEST_F(RenderAppTest, HelpPrintsTheUsage) {
     EXPECT_EQ(run({"--help"}), 0);
     EXPECT_NE(out.str().find("usage: quor-render SONG.mid -o OUT.wav"), std::string::npos);
