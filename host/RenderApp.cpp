@@ -10,6 +10,7 @@
 #include "host/ProgressBar.h"
 #include "host/SongRenderer.h"
 #include "host/SongSchedule.h"
+#include "host/UsageError.h"
 #include "host/VstPlugin.h"
 
 #include <array>
@@ -57,6 +58,20 @@ void prepare(VstPlugin& plugin, const RenderOptions& options,
     for (const ParameterSetting& setting : settings) {
         plugin.setParameter(resolveParameter(plugin, setting.parameter, setting.origin),
                             setting.value);
+    }
+}
+
+// Writing over an input would destroy it before, or while, it is read.
+void refuseInputAsOutput(const OutputTarget& target, const RenderOptions& options) {
+    if (target.isSameFileAs(options.song)) {
+        throw UsageError("the output '" + target.path().string() + "' is the song '" +
+                         options.song.string() + "'");
+    }
+    for (const auto& patch : options.patches) {
+        if (target.isSameFileAs(patch)) {
+            throw UsageError("the output '" + target.path().string() + "' is the patch file '" +
+                             patch.string() + "'");
+        }
     }
 }
 
@@ -121,6 +136,7 @@ int RenderApp::run(const std::vector<std::string>& arguments) {
         std::optional<OutputTarget> target;
         if (!options.bench && !options.listParameters) {
             target = OutputTarget::inspect(options.output);
+            refuseInputAsOutput(*target, options);
         }
         std::vector<ParameterSetting> settings;
         for (const auto& patch : options.patches) {
@@ -187,6 +203,9 @@ int RenderApp::run(const std::vector<std::string>& arguments) {
                    << speed(audioSeconds, wallSeconds) << '\n';
         }
         return 0;
+    } catch (const UsageError& error) {
+        err << "quor-render: " << error.what() << '\n';
+        return kUsageFailure;
     } catch (const std::exception& error) {
         err << "quor-render: " << error.what() << '\n';
         return kFailure;

@@ -236,6 +236,13 @@ TEST_F(RenderAppTest, BadInputFailsWithOneLineAndNoFile) {
          1,
          "cannot write"},
         {{song.string(), "-o", folder.path().string(), "--plugin", plugin}, 1, "cannot write"},
+        {{song.string(), "-o", (folder / "." / "song.mid").string(), "--plugin", plugin},
+         2,
+         "is the song"},
+        {{song.string(), "-o", (folder / "none" / ".." / "bad.patch").string(), "--plugin", plugin,
+          "--patch", patch.string()},
+         2,
+         "is the patch file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
