@@ -81,6 +81,85 @@ std::string formatted(const char* format, double a, double b = 0.0, double c = 0
     return text.data();
 }
 
+// With no tail given, the render goes on after the last note-off until the
+// sound has stayed below kQuietDecibels for kQuietSeconds, so releases and
+// echoes end by themselves, or for kLongestAutoTail at most.
+constexpr double kQuietDecibels = -90.0;
+constexpr double kQuietSeconds = 0.2;
+constexpr double kLongestAutoTail = 60.0;
+
+// How long a render can be, before it runs.
+struct RenderLength {
+    std::int64_t songFrames = 0;
+    // The end frame: the whole render with a fixed tail, the most it can be
+    // with an automatic one.
+    std::int64_t largestFrames = 0;
+    bool automaticTail = false;
+};
+
+std::int64_t framesIn(double seconds, std::uint32_t sampleRate) {
+    return static_cast<std::int64_t>(std::llround(seconds * sampleRate));
+}
+
+RenderLength lengthOf(const SongSchedule& schedule, const RenderOptions& options) {
+    RenderLength length;
+    length.songFrames = schedule.lastNoteOffFrame();
+    length.automaticTail = !options.tailSeconds.has_value();
+    length.largestFrames =
+        length.songFrames +
+        framesIn(options.tailSeconds.value_or(kLongestAutoTail), options.sampleRate);
+    return length;
+}
+
+std::optional<SilenceWatch> silentEndOf(const RenderLength& length, std::uint32_t sampleRate) {
+    if (!length.automaticTail) {
+        return std::nullopt;
+    }
+    return SilenceWatch(length.songFrames, framesIn(kQuietSeconds, sampleRate),
+                        SilenceWatch::amplitudeOf(kQuietDecibels));
+}
+
+std::string sizeText(std::uint64_t bytes) {
+    const auto size = static_cast<double>(bytes);
+    if (size < 1e6) {
+        return formatted("%.1f kB", size / 1e3);
+    }
+    if (size < 1e9) {
+        return formatted("%.1f MB", size / 1e6);
+    }
+    return size < 1e12 ? formatted("%.2f GB", size / 1e9) : formatted("%.2f TB", size / 1e12);
+}
+
+// A render that cannot fit fails before it starts rather than at the end.
+void refuseWithoutRoom(const OutputTarget& target, std::uint64_t largestBytes, bool automaticTail) {
+    const auto room = target.room();
+    if (room && *room < largestBytes) {
+        throw HostError("no room for '" + target.path().string() + "': the render needs " +
+                        (automaticTail ? "up to " : "") + sizeText(largestBytes) + ", only " +
+                        sizeText(*room) + " is free there" +
+                        (automaticTail ? " (a fixed --tail SECONDS needs less)" : ""));
+    }
+}
+
+void announce(std::ostream& report, const RenderLength& length, const RenderOptions& options,
+              int channels) {
+    const double songSeconds = static_cast<double>(length.songFrames) / options.sampleRate;
+    const double largestSeconds = static_cast<double>(length.largestFrames) / options.sampleRate;
+    const auto bytes = [&](std::int64_t frames) {
+        return sizeText(AudioFileSink::fileBytes(frames, channels, options.format));
+    };
+    report << "quor-render: rendering ";
+    if (length.automaticTail) {
+        report << formatted("%.2f s", songSeconds) << " and the tail until the sound dies away "
+               << formatted("(%.2f s at most)", largestSeconds) << " into '"
+               << options.output.string() << "': " << bytes(length.songFrames) << " to "
+               << bytes(length.largestFrames) << '\n';
+    } else {
+        report << formatted("%.2f s", largestSeconds) << " into '" << options.output.string()
+               << "': " << bytes(length.largestFrames) << '\n';
+    }
+}
+
 std::string decibels(float peak) {
     return peak > 0.0f ? formatted("%.1f dBFS", 20.0 * std::log10(static_cast<double>(peak)))
                        : std::string("-inf dBFS");
@@ -108,6 +187,11 @@ std::filesystem::path RenderApp::defaultPluginPath() {
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     return (error ? std::filesystem::path(".") : self.parent_path()) / kDefaultPluginName;
 #endif
+}
+
+std::ostream& RenderApp::reportStream(const OutputTarget& target) const {
+    // Audio sent to standard output leaves no room there for words.
+    return target.isStandardOutput() ? err : out;
 }
 
 bool RenderApp::errorStreamIsTerminal() {
@@ -167,16 +251,22 @@ int RenderApp::run(const std::vector<std::string>& arguments) {
                 resolveParameter(plugin, request.parameter, "--automate"), request.curve});
         }
 
-        const std::int64_t endFrame =
-            schedule.lastNoteOffFrame() +
-            static_cast<std::int64_t>(std::llround(options.tailSeconds * options.sampleRate));
+        const RenderLength length = lengthOf(schedule, options);
         std::unique_ptr<AudioFileSink> writer;
         if (!options.bench) {
+            refuseWithoutRoom(
+                *target,
+                AudioFileSink::fileBytes(length.largestFrames, plugin.numOutputs(), options.format),
+                length.automaticTail);
             writer = AudioFileSink::open(*target, plugin.numOutputs(), options.sampleRate,
-                                         options.format, endFrame);
+                                         options.format, length.largestFrames);
+            if (!options.quiet) {
+                announce(reportStream(*target), length, options, plugin.numOutputs());
+            }
         }
         ProgressBar bar(err, progressAllowed && !options.quiet, options.sampleRate);
-        SongRenderer renderer(plugin, schedule, std::move(lanes), endFrame);
+        SongRenderer renderer(plugin, schedule, std::move(lanes), length.largestFrames,
+                              silentEndOf(length, options.sampleRate));
         const auto started = std::chrono::steady_clock::now();
         const RenderStatistics statistics =
             renderer.render(writer.get(), [&bar](std::int64_t done, std::int64_t total) {
@@ -196,11 +286,10 @@ int RenderApp::run(const std::vector<std::string>& arguments) {
                 << formatted("%.2f s of audio in %.3f s", audioSeconds, statistics.processSeconds)
                 << ", peak " << decibels(statistics.peak) << ")\n";
         } else if (!options.quiet) {
-            // Audio sent to standard output leaves no room there for words.
-            std::ostream& report = target->isStandardOutput() ? err : out;
-            report << "quor-render: rendered " << formatted("%.2f s", audioSeconds) << " to '"
-                   << options.output.string() << "', peak " << decibels(statistics.peak) << ", "
-                   << speed(audioSeconds, wallSeconds) << '\n';
+            reportStream(*target) << "quor-render: rendered " << formatted("%.2f s", audioSeconds)
+                                  << " to '" << options.output.string() << "', peak "
+                                  << decibels(statistics.peak) << ", "
+                                  << speed(audioSeconds, wallSeconds) << '\n';
         }
         return 0;
     } catch (const UsageError& error) {

@@ -7,6 +7,8 @@
 
 namespace quor {
 
+class OutputTarget;
+
 // quor-render as a whole: reads the command line, the song, the patch and
 // the plug-in, renders, and reports. Every failure becomes one line on the
 // error stream and a non-zero exit code, and leaves no output file behind.
@@ -27,6 +29,8 @@ public:
     static bool errorStreamIsTerminal();
 
 private:
+    std::ostream& reportStream(const OutputTarget& target) const;
+
     std::ostream& out;
     std::ostream& err;
     bool progressAllowed;

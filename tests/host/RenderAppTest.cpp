@@ -108,6 +108,42 @@ TEST_F(RenderAppTest, WritesTheSongAndItsTail) {
     EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"out.wav", "song.mid"}));
 }
 
+TEST_F(RenderAppTest, TheTailLastsUntilTheSoundHasStayedBelowMinus90DbFor200Ms) {
+    // At 8000 Hz the quarter note is 4000 frames; Mode=1 leaves Gain as the
+    // only sound after it.
+    struct Case {
+        const char* gain;
+        std::int64_t frames;
+    };
+    const Case cases[] = {
+        {"0", 4000 + 1600},
+        {"0.0000316", 4000 + 1600},      // -90.005 dBFS
+        {"0.0000317", 4000 + 60 * 8000}, // -89.98 dBFS: never quiet, so 60 s
+    };
+    const fs::path output = folder / "out.wav";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gain);
+        ASSERT_EQ(
+            run({song.string(), "-o", output.string(), "--plugin", QUOR_TEST_INSTRUMENT, "--rate",
+                 "8000", "--param", "Mode=1", "--param", std::string("Gain=") + c.gain}),
+            0)
+            << err.str();
+        EXPECT_EQ(readAudio(output).frames, c.frames);
+        EXPECT_NE(out.str().find("quor-render: rendering 0.50 s and the tail until the sound dies "
+                                 "away (60.50 s at most) into '" +
+                                 output.string() + "': 64.1 kB to 7.7 MB\n"),
+                  std::string::npos)
+            << out.str();
+    }
+    ASSERT_EQ(run({song.string(), "-o", output.string(), "--plugin", QUOR_TEST_INSTRUMENT, "--rate",
+                   "8000", "--param", "Mode=1", "--tail", "0.25"}),
+              0);
+    EXPECT_EQ(readAudio(output).frames, 4000 + 2000) << "a number fixes the tail";
+    EXPECT_NE(out.str().find("rendering 0.75 s into '" + output.string() + "': 96.1 kB\n"),
+              std::string::npos)
+        << out.str();
+}
+
 TEST_F(RenderAppTest, WritesTheChosenSampleFormat) {
     const std::pair<const char*, int> formats[] = {
         {"pcm16", SF_FORMAT_PCM_16}, {"pcm24", SF_FORMAT_PCM_24}, {"float", SF_FORMAT_FLOAT}};
@@ -263,6 +299,27 @@ TEST_F(RenderAppTest, WritesIntoADeviceWithoutReplacingIt) {
         << err.str();
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
     EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"song.mid"}));
+}
+
+TEST_F(RenderAppTest, RefusesARenderTheDiskHasNoRoomFor) {
+    // Eight years of song, at a second a tick: 189 TB of audio.
+    const fs::path endless = folder / "endless.mid";
+    MidiBuilder::write(
+        endless,
+        MidiBuilder::file(
+            0, 1,
+            {Track{}.tempo(0, 1000000).noteOn(0, 0, 69, 127).noteOff(0x0FFFFFFF, 0, 69).end()}));
+    const fs::path output = folder / "out.wav";
+    EXPECT_EQ(run({endless.string(), "-o", output.string(), "--plugin", QUOR_TEST_INSTRUMENT,
+                   "--tail", "1"}),
+              1);
+    EXPECT_EQ(err.str().rfind("quor-render: no room for '" + output.string() +
+                                  "': the render needs 189.41 TB, only ",
+                              0),
+              0u)
+        << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"endless.mid", "song.mid"}));
 }
 
 TEST_F(RenderAppTest, HelpPrintsTheUsage) {
