@@ -203,7 +203,7 @@ std::string CommandLine::usage() {
            "  --format float|pcm16|pcm24|raw\n"
            "                           sample format (default float); raw is no WAV but\n"
            "                           the bare samples: interleaved little-endian float32\n"
-           "  --quiet                  print nothing but errors\n"
+           "  --quiet                  print nothing but errors and warnings\n"
            "  --bench                  write no audio; report the speed of the plug-in alone\n"
            "  --list-params            render nothing; print the plug-in's identity and each\n"
            "                           parameter's name, label and display text, as set and\n"

@@ -165,6 +165,45 @@ std::string decibels(float peak) {
                        : std::string("-inf dBFS");
 }
 
+// Quor's output level: a linear gain, so the setting that ends clipping
+// follows from the peak. Offered only for a plug-in that has it, and when
+// no automation moves it.
+constexpr const char* kLevelParameter = "Main Amp";
+
+std::optional<int> steadyLevelParameter(VstPlugin& plugin,
+                                        const std::vector<AutomationLane>& lanes) {
+    const auto index = plugin.findParameter(kLevelParameter);
+    for (const AutomationLane& lane : lanes) {
+        if (index && lane.parameter == *index) {
+            return std::nullopt;
+        }
+    }
+    return index;
+}
+
+// Empty unless an integer format clipped: then how many samples, and by how
+// much to lower the level. `level`: the steady level parameter's value.
+std::string clippingWarning(const RenderStatistics& statistics, SampleFormat format,
+                            std::optional<float> level) {
+    if (statistics.clipped == 0 ||
+        (format != SampleFormat::Pcm16 && format != SampleFormat::Pcm24)) {
+        return {};
+    }
+    // Tenths of a dB, rounded up, so the advice is enough.
+    const double over = std::ceil(200.0 * std::log10(static_cast<double>(statistics.peak))) / 10.0;
+    std::string text = "warning: " + std::to_string(statistics.clipped) +
+                       " samples clipped (peak " + decibels(statistics.peak) +
+                       "): lower the level by at least " + formatted("%.1f dB", over);
+    if (level) {
+        const double lowered =
+            std::floor(static_cast<double>(*level) * std::pow(10.0, -over / 20.0) * 1000.0) /
+            1000.0;
+        text +=
+            std::string(" (--param '") + kLevelParameter + "=" + formatted("%.3f", lowered) + "')";
+    }
+    return text + ", or write --format float, which keeps every sample";
+}
+
 std::string speed(double audioSeconds, double wallSeconds) {
     return wallSeconds > 0.0 ? formatted("%.1fx real time", audioSeconds / wallSeconds)
                              : std::string("too fast to time");
@@ -264,6 +303,7 @@ int RenderApp::run(const std::vector<std::string>& arguments) {
                 announce(reportStream(*target), length, options, plugin.numOutputs());
             }
         }
+        const std::optional<int> level = steadyLevelParameter(plugin, lanes);
         ProgressBar bar(err, progressAllowed && !options.quiet, options.sampleRate);
         SongRenderer renderer(plugin, schedule, std::move(lanes), length.largestFrames,
                               silentEndOf(length, options.sampleRate));
@@ -275,6 +315,13 @@ int RenderApp::run(const std::vector<std::string>& arguments) {
         bar.finish();
         if (writer) {
             writer->commit();
+            // Printed even when quiet: the file is not what was played.
+            const std::string warning =
+                clippingWarning(statistics, options.format,
+                                level ? std::optional(plugin.getParameter(*level)) : std::nullopt);
+            if (!warning.empty()) {
+                err << "quor-render: " << warning << '\n';
+            }
         }
         const double wallSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -123,7 +123,9 @@ RenderStatistics SongRenderer::render(AudioSink* sink, const Progress& progress)
         const int kept = end.value_or(frames);
         for (const auto& channel : outputStorage) {
             for (int i = 0; i < kept; ++i) {
-                statistics.peak = std::max(statistics.peak, std::fabs(channel[i]));
+                const float size = std::fabs(channel[i]);
+                statistics.peak = std::max(statistics.peak, size);
+                statistics.clipped += size > 1.0f ? 1 : 0;
             }
         }
         if (sink != nullptr) {

@@ -25,6 +25,9 @@ struct RenderStatistics {
     std::int64_t frames = 0;
     // Largest absolute sample of any channel (not-a-number samples left out).
     float peak = 0.0f;
+    // Samples beyond full scale (magnitude above 1), which an integer
+    // format cannot hold.
+    std::int64_t clipped = 0;
     // Wall time spent inside the plug-in's processReplacing alone.
     double processSeconds = 0.0;
 };

@@ -213,5 +213,39 @@ TEST_F(QuorRenderAppTest, AnUnknownParameterListsQuorsNames) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
 }
 
+TEST_F(QuorRenderAppTest, TheLevelAdvisedForClippingEndsIt) {
+    const fs::path song = folder / "song.mid";
+    MidiBuilder::write(song, oneNote(480, 500000, 0, 480, 60));
+    const fs::path output = folder / "out.wav";
+    // Two square waves, both panned left: about +3 dBFS.
+    const std::vector<std::string> loud{song.string(),   "-o",
+                                        output.string(), "--plugin",
+                                        kQuorPath,       "--format",
+                                        "pcm16",         "--quiet",
+                                        "--param",       "Osc 1 Waveform=0.25",
+                                        "--param",       "Osc 2 Waveform=0.25",
+                                        "--param",       "Osc 1 Pan=0",
+                                        "--param",       "Osc 2 Pan=0"};
+    ASSERT_EQ(run(loud), 0);
+    const std::string warning = err.str();
+    const std::string advice = "--param 'Main Amp=";
+    const std::size_t at = warning.find(advice);
+    ASSERT_NE(at, std::string::npos) << warning;
+    const std::string level = warning.substr(at + advice.size(), 5);
+    EXPECT_GT(std::stod(level), 0.6);
+
+    auto lowered = loud;
+    lowered.insert(lowered.end(), {"--param", "Main Amp=" + level});
+    ASSERT_EQ(run(lowered), 0);
+    EXPECT_EQ(err.str(), "") << "still clipped at Main Amp=" << level;
+
+    // While an automation moves the level, no single setting is advised.
+    auto automated = loud;
+    automated.insert(automated.end(), {"--automate", "Main Amp=0:1,9:1"});
+    ASSERT_EQ(run(automated), 0);
+    EXPECT_NE(err.str().find("samples clipped"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find(advice), std::string::npos) << err.str();
+}
+
 } // namespace
 } // namespace quor

@@ -158,6 +158,35 @@ TEST_F(RenderAppTest, WritesTheChosenSampleFormat) {
     }
 }
 
+TEST_F(RenderAppTest, IntegerFormatsReportTheirClippedSamples) {
+    // Over 0.75 s at 8000 Hz, output 1 holds the tempo (120) throughout and
+    // output 2 counts the frames, beyond 1 from frame 2 on: 6000 + 5998
+    // samples past full scale, the highest 5999 (+75.6 dBFS). Mode=1 leaves
+    // the impulse (1.0, full scale) and Gain, which fit.
+    const std::string clipped =
+        "quor-render: warning: 11998 samples clipped (peak 75.6 dBFS): lower the level by at "
+        "least 75.6 dB, or write --format float, which keeps every sample\n";
+    struct Case {
+        const char* format;
+        const char* mode;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"pcm16", "0", clipped},
+        {"pcm24", "0", clipped},
+        {"float", "0", ""},
+        {"pcm16", "1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + ", Mode=" + c.mode);
+        ASSERT_EQ(run({song.string(), "-o", (folder / "out.wav").string(), "--plugin",
+                       QUOR_TEST_INSTRUMENT, "--rate", "8000", "--tail", "0.25", "--format",
+                       c.format, "--param", std::string("Mode=") + c.mode, "--quiet"}),
+                  0);
+        EXPECT_EQ(err.str(), c.warning);
+    }
+}
+
 TEST_F(RenderAppTest, RawAudioIsTheFloatSamplesLittleEndianWithoutHeader) {
     const fs::path wav = folder / "out.wav";
     const fs::path raw = folder / "out.raw";
