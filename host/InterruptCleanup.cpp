@@ -59,7 +59,15 @@ void restore(std::size_t i) {
     std::signal(kSignals[i], previous[i]);
 }
 
-class HeldSignals {};
+// Windows runs a console's Ctrl+C handler on a thread of its own and has no
+// signal mask: nothing to hold.
+class HeldSignals {
+public:
+    HeldSignals() noexcept {}
+    ~HeldSignals() {}
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+};
 #else
 void install(std::size_t i) {
     sigaction(kSignals[i], nullptr, &previous[i]);
