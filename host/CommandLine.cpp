@@ -208,7 +208,8 @@ std::string CommandLine::usage() {
            "  --list-params            render nothing; print the plug-in's identity and each\n"
            "                           parameter's name, label and display text, as set and\n"
            "                           at 0, 0.25, 0.5, 0.75 and 1 (each from the same state)\n"
-           "  -h, --help               this text\n";
+           "  -h, --help               this text\n"
+           "Exit status: 0 done, 1 failure, 2 usage error.\n";
 }
 
 } // namespace quor

@@ -75,6 +75,17 @@ void refuseInputAsOutput(const OutputTarget& target, const RenderOptions& option
     }
 }
 
+// The patches' settings in file order, then the --param ones.
+std::vector<ParameterSetting> settingsOf(const RenderOptions& options) {
+    std::vector<ParameterSetting> settings;
+    for (const auto& patch : options.patches) {
+        const auto fromPatch = PatchFile::load(patch);
+        settings.insert(settings.end(), fromPatch.begin(), fromPatch.end());
+    }
+    settings.insert(settings.end(), options.parameters.begin(), options.parameters.end());
+    return settings;
+}
+
 std::string formatted(const char* format, double a, double b = 0.0, double c = 0.0) {
     std::array<char, 64> text{};
     std::snprintf(text.data(), text.size(), format, a, b, c);
@@ -254,97 +265,102 @@ int RenderApp::run(const std::vector<std::string>& arguments) {
         return 0;
     }
     try {
-        // Everything that can be checked before the plug-in runs is, so a
-        // mistake costs no render and no file.
-        std::optional<OutputTarget> target;
-        if (!options.bench && !options.listParameters) {
-            target = OutputTarget::inspect(options.output);
-            refuseInputAsOutput(*target, options);
-        }
-        std::vector<ParameterSetting> settings;
-        for (const auto& patch : options.patches) {
-            const auto fromPatch = PatchFile::load(patch);
-            settings.insert(settings.end(), fromPatch.begin(), fromPatch.end());
-        }
-        settings.insert(settings.end(), options.parameters.begin(), options.parameters.end());
-        const std::filesystem::path pluginPath = options.plugin.value_or(defaultPluginPath());
-        if (options.listParameters) {
-            ParameterListing::write(out, [&]() {
-                auto instance = std::make_unique<VstPlugin>(pluginPath);
-                prepare(*instance, options, settings);
-                return instance;
-            });
-            return 0;
-        }
-        if (!options.bench) {
-            AudioFileSink::checkFormat(options.format);
-        }
-        const MidiFile song = MidiFile::load(options.song);
-        const SongSchedule schedule(song, options.sampleRate, options.tempo);
-
-        VstPlugin plugin(pluginPath);
-        prepare(plugin, options, settings);
-        std::vector<AutomationLane> lanes;
-        for (const AutomationRequest& request : options.automations) {
-            lanes.push_back(AutomationLane{
-                resolveParameter(plugin, request.parameter, "--automate"), request.curve});
-        }
-
-        const RenderLength length = lengthOf(schedule, options);
-        std::unique_ptr<AudioFileSink> writer;
-        if (!options.bench) {
-            refuseWithoutRoom(
-                *target,
-                AudioFileSink::fileBytes(length.largestFrames, plugin.numOutputs(), options.format),
-                length.automaticTail);
-            writer = AudioFileSink::open(*target, plugin.numOutputs(), options.sampleRate,
-                                         options.format, length.largestFrames);
-            if (!options.quiet) {
-                announce(reportStream(*target), length, options, plugin.numOutputs());
-            }
-        }
-        const std::optional<int> level = steadyLevelParameter(plugin, lanes);
-        ProgressBar bar(err, progressAllowed && !options.quiet, options.sampleRate);
-        SongRenderer renderer(plugin, schedule, std::move(lanes), length.largestFrames,
-                              silentEndOf(length, options.sampleRate));
-        const auto started = std::chrono::steady_clock::now();
-        const RenderStatistics statistics =
-            renderer.render(writer.get(), [&bar](std::int64_t done, std::int64_t total) {
-                bar.update(done, total);
-            });
-        bar.finish();
-        if (writer) {
-            writer->commit();
-            // Printed even when quiet: the file is not what was played.
-            const std::string warning =
-                clippingWarning(statistics, options.format,
-                                level ? std::optional(plugin.getParameter(*level)) : std::nullopt);
-            if (!warning.empty()) {
-                err << "quor-render: " << warning << '\n';
-            }
-        }
-        const double wallSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        const double audioSeconds = static_cast<double>(statistics.frames) / options.sampleRate;
-
-        if (options.bench) {
-            out << "quor-render: processReplacing ran at "
-                << speed(audioSeconds, statistics.processSeconds) << " ("
-                << formatted("%.2f s of audio in %.3f s", audioSeconds, statistics.processSeconds)
-                << ", peak " << decibels(statistics.peak) << ")\n";
-        } else if (!options.quiet) {
-            reportStream(*target) << "quor-render: rendered " << formatted("%.2f s", audioSeconds)
-                                  << " to '" << options.output.string() << "', peak "
-                                  << decibels(statistics.peak) << ", "
-                                  << speed(audioSeconds, wallSeconds) << '\n';
-        }
-        return 0;
+        return carryOut(options);
     } catch (const UsageError& error) {
         err << "quor-render: " << error.what() << '\n';
         return kUsageFailure;
     } catch (const std::exception& error) {
         err << "quor-render: " << error.what() << '\n';
         return kFailure;
+    } catch (...) {
+        // A plug-in may throw what is no std::exception through its entry points.
+        err << "quor-render: failed for a reason the plug-in did not name\n";
+        return kFailure;
+    }
+}
+
+int RenderApp::carryOut(const RenderOptions& options) {
+    // Everything that can be checked before the plug-in runs is, so a
+    // mistake costs no render and no file.
+    std::optional<OutputTarget> target;
+    if (!options.bench && !options.listParameters) {
+        target = OutputTarget::inspect(options.output);
+        refuseInputAsOutput(*target, options);
+    }
+    const std::vector<ParameterSetting> settings = settingsOf(options);
+    const std::filesystem::path pluginPath = options.plugin.value_or(defaultPluginPath());
+    if (options.listParameters) {
+        ParameterListing::write(out, [&]() {
+            auto instance = std::make_unique<VstPlugin>(pluginPath);
+            prepare(*instance, options, settings);
+            return instance;
+        });
+        return 0;
+    }
+    if (!options.bench) {
+        AudioFileSink::checkFormat(options.format);
+    }
+    const MidiFile song = MidiFile::load(options.song);
+    const SongSchedule schedule(song, options.sampleRate, options.tempo);
+
+    VstPlugin plugin(pluginPath);
+    prepare(plugin, options, settings);
+    std::vector<AutomationLane> lanes;
+    for (const AutomationRequest& request : options.automations) {
+        lanes.push_back(AutomationLane{resolveParameter(plugin, request.parameter, "--automate"),
+                                       request.curve});
+    }
+
+    const RenderLength length = lengthOf(schedule, options);
+    std::unique_ptr<AudioFileSink> writer;
+    if (target) {
+        const int channels = plugin.numOutputs();
+        refuseWithoutRoom(*target,
+                          AudioFileSink::fileBytes(length.largestFrames, channels, options.format),
+                          length.automaticTail);
+        writer = AudioFileSink::open(*target, channels, options.sampleRate, options.format,
+                                     length.largestFrames);
+        if (!options.quiet) {
+            announce(reportStream(*target), length, options, channels);
+        }
+    }
+    const std::optional<int> level = steadyLevelParameter(plugin, lanes);
+    ProgressBar bar(err, progressAllowed && !options.quiet, options.sampleRate);
+    SongRenderer renderer(plugin, schedule, std::move(lanes), length.largestFrames,
+                          silentEndOf(length, options.sampleRate));
+    const auto started = std::chrono::steady_clock::now();
+    const RenderStatistics statistics = renderer.render(
+        writer.get(), [&bar](std::int64_t done, std::int64_t total) { bar.update(done, total); });
+    bar.finish();
+    if (writer) {
+        writer->commit();
+        // Printed even when quiet: the file is not what was played.
+        const std::string warning =
+            clippingWarning(statistics, options.format,
+                            level ? std::optional(plugin.getParameter(*level)) : std::nullopt);
+        if (!warning.empty()) {
+            err << "quor-render: " << warning << '\n';
+        }
+    }
+    const double wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    report(options, target, statistics, wallSeconds);
+    return 0;
+}
+
+void RenderApp::report(const RenderOptions& options, const std::optional<OutputTarget>& target,
+                       const RenderStatistics& statistics, double wallSeconds) {
+    const double audioSeconds = static_cast<double>(statistics.frames) / options.sampleRate;
+    if (options.bench) {
+        out << "quor-render: processReplacing ran at "
+            << speed(audioSeconds, statistics.processSeconds) << " ("
+            << formatted("%.2f s of audio in %.3f s", audioSeconds, statistics.processSeconds)
+            << ", peak " << decibels(statistics.peak) << ")\n";
+    } else if (!options.quiet && target) {
+        reportStream(*target) << "quor-render: rendered " << formatted("%.2f s", audioSeconds)
+                              << " to '" << options.output.string() << "', peak "
+                              << decibels(statistics.peak) << ", "
+                              << speed(audioSeconds, wallSeconds) << '\n';
     }
 }
 
