@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -54,6 +55,18 @@ TEST(PartFileTest, LeavesNothingWhenNotPlacedOrWhenPlacingFails) {
     std::ofstream(blocked.path()) << "whole";
     EXPECT_THROW(blocked.moveIntoPlace(), HostError);
     EXPECT_FALSE(fs::exists(blocked.path()));
+}
+
+TEST(PartFileTest, ASignalRemovesIt) {
+    const testing::TemporaryFolder folder;
+    EXPECT_EXIT(
+        {
+            const PartFile part(folder / "out.wav");
+            std::ofstream(part.path()) << "half";
+            std::raise(SIGTERM);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(entries(folder.path()), 0u);
 }
 
 } // namespace
