@@ -14,7 +14,7 @@ namespace quor {
 // An audio file being written. Blocks are gathered, interleaved, into a
 // buffer of kBufferFrames frames that goes to the file in one piece, so a
 // render in tiny blocks costs no more writes than one in large blocks. A
-// new or regular file is written by way of a part file that commit() moves
+// new or regular file is written by way of a temporary file that commit() moves
 // into place; one destroyed without commit() leaves no partial file behind.
 // Anything else (a device, a pipe) is written straight into.
 // [one thread: the render's]

@@ -34,14 +34,14 @@ AudioFileWriter::AudioFileWriter(const OutputTarget& output, int channels, std::
                         "a pipe");
     }
     if (output.replacedWhole()) {
-        part.emplace(output.filePath());
+        temporary.emplace(output.filePath());
     }
     const bool large = largestBytes > kLargestWavBytes;
     SF_INFO info{};
     info.samplerate = static_cast<int>(sampleRate);
     info.channels = channels;
     info.format = (large ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | encoding(format);
-    const std::filesystem::path written = part ? part->path() : output.filePath();
+    const std::filesystem::path written = temporary ? temporary->path() : output.filePath();
     file = sf_open(written.string().c_str(), SFM_WRITE, &info);
     if (file == nullptr) {
         throw HostError("cannot write '" + target.string() + "': " + sf_strerror(nullptr));
@@ -74,8 +74,8 @@ void AudioFileWriter::finish() {
     if (closed != 0) {
         throw HostError("cannot finish '" + target.string() + "': " + sf_error_number(closed));
     }
-    if (part) {
-        part->moveIntoPlace();
+    if (temporary) {
+        temporary->moveIntoPlace();
     }
 }
 

@@ -2,8 +2,8 @@
 
 #include "host/AudioFileSink.h"
 #include "host/OutputTarget.h"
-#include "host/PartFile.h"
 #include "host/RenderOptions.h"
+#include "host/TemporaryFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -14,7 +14,7 @@ struct sf_private_tag;
 namespace quor {
 
 // A WAV file written through libsndfile, as every AudioFileSink: by way of a
-// part file, or straight into a device. A file that may outgrow what a WAV
+// temporary file, or straight into a device. A file that may outgrow what a WAV
 // header can state (4 GiB) is begun as RF64, which libsndfile writes as a
 // plain WAV after all if it stays small enough, so no header is ever wrong.
 // [one thread: the render's]
@@ -38,7 +38,7 @@ private:
     void closeFile() noexcept;
 
     std::filesystem::path target;
-    std::optional<PartFile> part;
+    std::optional<TemporaryFile> temporary;
     sf_private_tag* file = nullptr;
 };
 

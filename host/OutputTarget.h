@@ -7,8 +7,8 @@
 namespace quor {
 
 // Where quor-render's audio goes, as found on disk before rendering. A new
-// file or an existing regular file is written by way of a part file
-// (PartFile) that replaces it when complete; anything else that exists (a
+// file or an existing regular file is written by way of a temporary file
+// (TemporaryFile) that replaces it when complete; anything else that exists (a
 // device such as /dev/null, a pipe, a terminal) is written straight into,
 // since replacing it would destroy it. A symbolic link to a regular file is
 // followed, so the link stays and the file it names is replaced.
@@ -22,7 +22,7 @@ public:
     const std::filesystem::path& path() const noexcept { return given; }
     // The file written: the given path, or the file a link names.
     const std::filesystem::path& filePath() const noexcept { return resolved; }
-    // Written by way of a part file (else straight into the target).
+    // Written by way of a temporary file (else straight into the target).
     bool replacedWhole() const noexcept { return replaced; }
     // A pipe or a socket: it cannot seek, so only a format that never goes
     // back to its header can be written into it.
@@ -34,7 +34,7 @@ public:
     // This is the program's own standard output, which then carries the
     // audio and nothing else. Always false on Windows.
     bool isStandardOutput() const;
-    // Bytes free for a new file where the part file goes, or nothing when
+    // Bytes free for a new file where the temporary file goes, or nothing when
     // the audio goes straight into the target or the system cannot tell.
     std::optional<std::uintmax_t> room() const;
 

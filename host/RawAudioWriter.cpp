@@ -25,10 +25,10 @@ std::FILE* openForWriting(const std::filesystem::path& path) {
 RawAudioWriter::RawAudioWriter(const OutputTarget& output, int channels)
     : AudioFileSink(channels), target(output.path()) {
     if (output.replacedWhole()) {
-        part.emplace(output.filePath());
+        temporary.emplace(output.filePath());
     }
     errno = 0;
-    file.reset(openForWriting(part ? part->path() : output.filePath()));
+    file.reset(openForWriting(temporary ? temporary->path() : output.filePath()));
     if (!file) {
         fail("write");
     }
@@ -58,8 +58,8 @@ void RawAudioWriter::finish() {
     if (closed != 0) {
         fail("finish");
     }
-    if (part) {
-        part->moveIntoPlace();
+    if (temporary) {
+        temporary->moveIntoPlace();
     }
 }
 

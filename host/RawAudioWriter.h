@@ -2,7 +2,7 @@
 
 #include "host/AudioFileSink.h"
 #include "host/OutputTarget.h"
-#include "host/PartFile.h"
+#include "host/TemporaryFile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -32,7 +32,7 @@ private:
     [[noreturn]] void fail(const char* doing) const;
 
     std::filesystem::path target;
-    std::optional<PartFile> part;
+    std::optional<TemporaryFile> temporary;
     std::unique_ptr<std::FILE, FileCloser> file;
     std::vector<unsigned char> bytes;
 };

@@ -1,4 +1,4 @@
-#include "host/PartFile.h"
+#include "host/TemporaryFile.h"
 
 #include "host/HostError.h"
 
@@ -23,7 +23,7 @@ int processId() {
 #endif
 }
 
-std::filesystem::path partNameBeside(const std::filesystem::path& target) {
+std::filesystem::path temporaryNameBeside(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
     const std::string name = "." + target.filename().string() + ".part-" +
                              std::to_string(processId()) + "-" + std::to_string(counter++);
@@ -32,29 +32,29 @@ std::filesystem::path partNameBeside(const std::filesystem::path& target) {
 
 } // namespace
 
-PartFile::PartFile(const std::filesystem::path& targetPath)
-    : target(targetPath), part(partNameBeside(targetPath)), cleanup(part) {}
+TemporaryFile::TemporaryFile(const std::filesystem::path& targetPath)
+    : target(targetPath), temporary(temporaryNameBeside(targetPath)), cleanup(temporary) {}
 
-PartFile::~PartFile() {
+TemporaryFile::~TemporaryFile() {
     if (!placed) {
         std::error_code ignored;
-        std::filesystem::remove(part, ignored);
+        std::filesystem::remove(temporary, ignored);
     }
 }
 
-void PartFile::moveIntoPlace() {
+void TemporaryFile::moveIntoPlace() {
     std::error_code error;
-    std::filesystem::rename(part, target, error);
+    std::filesystem::rename(temporary, target, error);
 #ifdef _WIN32
     // Windows does not replace an existing file by renaming onto it.
     if (error && std::filesystem::exists(target)) {
         std::filesystem::remove(target, error);
-        std::filesystem::rename(part, target, error);
+        std::filesystem::rename(temporary, target, error);
     }
 #endif
     if (error) {
         std::error_code ignored;
-        std::filesystem::remove(part, ignored);
+        std::filesystem::remove(temporary, ignored);
         throw HostError("cannot move the rendered audio to '" + target.string() +
                         "': " + error.message());
     }

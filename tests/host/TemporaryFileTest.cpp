@@ -1,4 +1,4 @@
-#include "host/PartFile.h"
+#include "host/TemporaryFile.h"
 #include "host/HostError.h"
 #include "tests/host/TemporaryFolder.h"
 
@@ -26,43 +26,43 @@ std::size_t entries(const fs::path& folder) {
         std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
 
-TEST(PartFileTest, IsHiddenBesideItsTargetAndReplacesItWhenPlaced) {
+TEST(TemporaryFileTest, IsHiddenBesideItsTargetAndReplacesItWhenPlaced) {
     const testing::TemporaryFolder folder;
     const fs::path target = folder / "out.wav";
     std::ofstream(target) << "old";
-    PartFile part(target);
-    EXPECT_EQ(part.path().parent_path(), folder.path());
-    EXPECT_EQ(part.path().filename().string().rfind(".out.wav.part-", 0), 0u);
-    EXPECT_NE(PartFile(target).path(), part.path()) << "two part files share a name";
-    std::ofstream(part.path()) << "new";
-    EXPECT_EQ(contents(target), "old") << "the target changed before the part was placed";
-    part.moveIntoPlace();
+    TemporaryFile temporary(target);
+    EXPECT_EQ(temporary.path().parent_path(), folder.path());
+    EXPECT_EQ(temporary.path().filename().string().rfind(".out.wav.part-", 0), 0u);
+    EXPECT_NE(TemporaryFile(target).path(), temporary.path()) << "two temporary files share a name";
+    std::ofstream(temporary.path()) << "new";
+    EXPECT_EQ(contents(target), "old") << "the target changed before the temporary file was placed";
+    temporary.moveIntoPlace();
     EXPECT_EQ(contents(target), "new");
     EXPECT_EQ(entries(folder.path()), 1u);
 }
 
-TEST(PartFileTest, LeavesNothingWhenNotPlacedOrWhenPlacingFails) {
+TEST(TemporaryFileTest, LeavesNothingWhenNotPlacedOrWhenPlacingFails) {
     const testing::TemporaryFolder folder;
     {
-        const PartFile abandoned(folder / "out.wav");
+        const TemporaryFile abandoned(folder / "out.wav");
         std::ofstream(abandoned.path()) << "half";
     }
     EXPECT_EQ(entries(folder.path()), 0u);
 
     // A folder with something in it cannot be renamed over.
     fs::create_directories(folder / "taken" / "inside");
-    PartFile blocked(folder / "taken");
+    TemporaryFile blocked(folder / "taken");
     std::ofstream(blocked.path()) << "whole";
     EXPECT_THROW(blocked.moveIntoPlace(), HostError);
     EXPECT_FALSE(fs::exists(blocked.path()));
 }
 
-TEST(PartFileTest, ASignalRemovesIt) {
+TEST(TemporaryFileTest, ASignalRemovesIt) {
     const testing::TemporaryFolder folder;
     EXPECT_EXIT(
         {
-            const PartFile part(folder / "out.wav");
-            std::ofstream(part.path()) << "half";
+            const TemporaryFile temporary(folder / "out.wav");
+            std::ofstream(temporary.path()) << "half";
             std::raise(SIGTERM);
         },
         ::testing::KilledBySignal(SIGTERM), "");
