@@ -4,11 +4,20 @@
 
 #include <sndfile.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace quor {
 
 namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
 
 int encoding(SampleFormat format) {
     switch (format) {
@@ -29,11 +38,9 @@ AudioFileWriter::AudioFileWriter(const OutputTarget& output, int channels, std::
                                  SampleFormat format, std::uint64_t largestBytes)
     : AudioFileSink(channels), target(output.path()) {
     if (output.isStream()) {
-        throw HostError("cannot write a WAV file into the pipe '" + target.string() +
-                        "': WAV goes back to its header at the end; --format raw writes into "
-                        "a pipe");
-    }
-    if (output.replacedWhole()) {
+        pipe = output.filePath();
+        temporary.emplace(std::filesystem::temp_directory_path() / "quor-render.wav");
+    } else if (output.replacedWhole()) {
         temporary.emplace(output.filePath());
     }
     const bool large = largestBytes > kLargestWavBytes;
@@ -74,8 +81,37 @@ void AudioFileWriter::finish() {
     if (closed != 0) {
         throw HostError("cannot finish '" + target.string() + "': " + sf_error_number(closed));
     }
-    if (temporary) {
+    if (pipe) {
+        copyIntoPipe();
+    } else if (temporary) {
         temporary->moveIntoPlace();
+    }
+}
+
+void AudioFileWriter::copyIntoPipe() const {
+    const auto fail = [this](const char* doing) {
+        throw HostError(std::string("cannot ") + doing + " '" + target.string() +
+                        "': " + std::generic_category().message(errno));
+    };
+    errno = 0;
+    const std::unique_ptr<std::FILE, FileCloser> from(
+        std::fopen(temporary->path().string().c_str(), "rb"));
+    if (!from) {
+        fail("read back the audio for");
+    }
+    const std::unique_ptr<std::FILE, FileCloser> to(std::fopen(pipe->string().c_str(), "wb"));
+    if (!to) {
+        fail("write");
+    }
+    std::vector<char> buffer(1 << 16);
+    std::size_t count = 0;
+    while ((count = std::fread(buffer.data(), 1, buffer.size(), from.get())) > 0) {
+        if (std::fwrite(buffer.data(), 1, count, to.get()) != count) {
+            fail("write");
+        }
+    }
+    if (std::ferror(from.get()) || std::fflush(to.get()) != 0) {
+        fail("write");
     }
 }
 

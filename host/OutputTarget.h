@@ -24,8 +24,8 @@ public:
     const std::filesystem::path& filePath() const noexcept { return resolved; }
     // Written by way of a temporary file (else straight into the target).
     bool replacedWhole() const noexcept { return replaced; }
-    // A pipe or a socket: it cannot seek, so only a format that never goes
-    // back to its header can be written into it.
+    // A pipe or a socket: it cannot seek, so a format whose header is
+    // written last must be made whole elsewhere first.
     bool isStream() const noexcept { return stream; }
 
     // `other` names this same file, by whatever spelling (another relative

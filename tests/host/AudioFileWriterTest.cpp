@@ -6,8 +6,11 @@
 #include <sndfile.h>
 
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -88,17 +91,28 @@ TEST_F(AudioFileWriterTest, ADeviceIsWrittenIntoNotReplaced) {
     EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
-TEST_F(AudioFileWriterTest, RefusesToPutAWavFileIntoAPipe) {
+TEST_F(AudioFileWriterTest, AWavFileReachesAPipeWhole) {
     const fs::path pipe = folder / "pipe";
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    try {
-        open(pipe, SampleFormat::Float32);
-        ADD_FAILURE() << "opened a pipe for WAV";
-    } catch (const HostError& error) {
-        EXPECT_NE(std::string(error.what()).find("--format raw writes into a pipe"),
-                  std::string::npos)
-            << error.what();
-    }
+    std::string received;
+    std::thread reader([&] {
+        std::ifstream stream(pipe, std::ios::binary);
+        received.assign(std::istreambuf_iterator<char>(stream), {});
+    });
+    // The whole file is made in the temporary folder first, and removed.
+    const fs::path staging = folder / "staging";
+    fs::create_directory(staging);
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("TMPDIR", staging.c_str(), 1);
+    writeRamp(*open(pipe, SampleFormat::Pcm16));
+    before != nullptr ? setenv("TMPDIR", saved.c_str(), 1) : unsetenv("TMPDIR");
+    reader.join();
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    EXPECT_TRUE(fs::is_empty(staging));
+    const fs::path copy = folder / "received.wav";
+    std::ofstream(copy, std::ios::binary) << received;
+    EXPECT_EQ(framesIn(copy), kFrames) << "the header states the length";
 }
 
 TEST_F(AudioFileWriterTest, LeavesNoFileWhenNotCommitted) {
