@@ -1,41 +1,68 @@
 #pragma once
 
 #include "host/AudioSink.h"
+#include "host/OutputTarget.h"
 #include "host/RenderOptions.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace quor {
 
-// An audio file being written. The audio goes to a temporary file beside the
-// target, which commit() moves into place; a file destroyed without commit()
-// removes it, so a failed render leaves no partial file.
+// An audio file being written. Blocks are gathered, interleaved, into a
+// buffer of kBufferFrames frames that goes to the file in one piece, so a
+// render in tiny blocks costs no more writes than one in large blocks. A
+// new or regular file is written by way of a temporary file that commit() moves
+// into place; one destroyed without commit() leaves no partial file behind.
+// Anything else (a device, a pipe) is written straight into.
 // [one thread: the render's]
 class AudioFileSink : public AudioSink {
 public:
+    static constexpr std::size_t kBufferFrames = 16384;
+
     // The writer for `format`: raw audio (every build) or WAV (builds with
-    // libsndfile). Throws HostError if the file cannot be created or this build
-    // cannot write the format.
-    static std::unique_ptr<AudioFileSink> open(const std::filesystem::path& target, int channels,
-                                               std::uint32_t sampleRate, SampleFormat format);
+    // libsndfile). `largestFrames` bounds the length, which picks the
+    // container (RF64 where a WAV header could not hold the size). Throws
+    // HostError if the file cannot be created or this build or the target
+    // cannot take the format.
+    static std::unique_ptr<AudioFileSink> open(const OutputTarget& target, int channels,
+                                               std::uint32_t sampleRate, SampleFormat format,
+                                               std::int64_t largestFrames);
     // Throws HostError if this build cannot write `format` at all, so a
     // render can be refused before it starts.
     static void checkFormat(SampleFormat format);
+    // The size of a file of `frames` frames, header included.
+    static std::uint64_t fileBytes(std::int64_t frames, int channels, SampleFormat format);
 
-    // Finishes the file and moves it to the target. Throws HostError.
-    virtual void commit() = 0;
+    ~AudioFileSink() override = default;
+    AudioFileSink(const AudioFileSink&) = delete;
+    AudioFileSink& operator=(const AudioFileSink&) = delete;
+
+    // Throws HostError when the file refuses the data.
+    void write(std::span<const float* const> channels, int frames) final;
+    // Writes what is buffered, finishes the file and moves it into place.
+    // Throws HostError.
+    void commit();
 
 protected:
-    // A hidden name beside `target`, unique per process and per call, so a
-    // half-written file never looks like a result. Throws HostError when
-    // `target` names no file.
-    static std::filesystem::path temporaryBeside(const std::filesystem::path& target);
-    // Renames the finished `temporary` onto `target`, replacing a file there;
-    // on failure removes `temporary` and throws HostError.
-    static void moveIntoPlace(const std::filesystem::path& temporary,
-                              const std::filesystem::path& target);
+    explicit AudioFileSink(int channels);
+
+    // Whole frames, interleaved. Throws HostError.
+    virtual void writeInterleaved(std::span<const float> samples) = 0;
+    // Completes the file after the last samples. Throws HostError.
+    virtual void finish() = 0;
+
+    int channelCount() const noexcept { return channels; }
+
+private:
+    void flush();
+
+    int channels;
+    std::vector<float> buffer;
+    std::size_t bufferedFrames = 0;
+    bool committed = false;
 };
 
 } // namespace quor

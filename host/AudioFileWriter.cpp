@@ -4,35 +4,52 @@
 
 #include <sndfile.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace quor {
 
 namespace {
 
-int formatCode(SampleFormat format) {
+struct FileCloser {
+    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+
+int encoding(SampleFormat format) {
     switch (format) {
     case SampleFormat::Pcm16:
-        return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        return SF_FORMAT_PCM_16;
     case SampleFormat::Pcm24:
-        return SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+        return SF_FORMAT_PCM_24;
     case SampleFormat::Float32:
     case SampleFormat::Raw: // written by RawAudioWriter, never here
         break;
     }
-    return SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    return SF_FORMAT_FLOAT;
 }
 
 } // namespace
 
-AudioFileWriter::AudioFileWriter(const std::filesystem::path& targetPath, int channels,
-                                 std::uint32_t sampleRate, SampleFormat format)
-    : target(targetPath), temporary(temporaryBeside(targetPath)), channelCount(channels) {
+AudioFileWriter::AudioFileWriter(const OutputTarget& output, int channels, std::uint32_t sampleRate,
+                                 SampleFormat format, std::uint64_t largestBytes)
+    : AudioFileSink(channels), target(output.path()) {
+    if (output.isStream()) {
+        pipe = output.filePath();
+        temporary.emplace(std::filesystem::temp_directory_path() / "quor-render.wav");
+    } else if (output.replacedWhole()) {
+        temporary.emplace(output.filePath());
+    }
+    const bool large = largestBytes > kLargestWavBytes;
     SF_INFO info{};
     info.samplerate = static_cast<int>(sampleRate);
     info.channels = channels;
-    info.format = formatCode(format);
-    file = sf_open(temporary.string().c_str(), SFM_WRITE, &info);
+    info.format = (large ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | encoding(format);
+    const std::filesystem::path written = temporary ? temporary->path() : output.filePath();
+    file = sf_open(written.string().c_str(), SFM_WRITE, &info);
     if (file == nullptr) {
         throw HostError("cannot write '" + target.string() + "': " + sf_strerror(nullptr));
     }
@@ -41,47 +58,61 @@ AudioFileWriter::AudioFileWriter(const std::filesystem::path& targetPath, int ch
     sf_command(file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     // Integer formats clip out-of-range samples rather than wrap them.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    if (large) {
+        sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+    }
 }
 
 AudioFileWriter::~AudioFileWriter() {
-    if (file != nullptr) {
-        closeFile();
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-    }
+    closeFile();
 }
 
-void AudioFileWriter::write(std::span<const float* const> channels, int frames) {
-    if (frames <= 0) {
-        return;
-    }
-    const auto count = static_cast<std::size_t>(frames);
-    interleaved.resize(count * static_cast<std::size_t>(channelCount));
-    for (std::size_t c = 0; c < static_cast<std::size_t>(channelCount); ++c) {
-        const float* source = c < channels.size() ? channels[c] : nullptr;
-        for (std::size_t i = 0; i < count; ++i) {
-            interleaved[i * static_cast<std::size_t>(channelCount) + c] =
-                source != nullptr ? source[i] : 0.0f;
-        }
-    }
-    if (sf_writef_float(file, interleaved.data(), frames) != frames) {
+void AudioFileWriter::writeInterleaved(std::span<const float> samples) {
+    const auto frames = static_cast<sf_count_t>(samples.size()) / channelCount();
+    if (sf_writef_float(file, samples.data(), frames) != frames) {
         throw HostError("cannot write '" + target.string() + "': " + sf_strerror(file));
     }
 }
 
-void AudioFileWriter::commit() {
-    if (file == nullptr) {
-        return;
-    }
+void AudioFileWriter::finish() {
     sf_write_sync(file);
     const int closed = sf_close(file);
     file = nullptr;
     if (closed != 0) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
         throw HostError("cannot finish '" + target.string() + "': " + sf_error_number(closed));
     }
-    moveIntoPlace(temporary, target);
+    if (pipe) {
+        copyIntoPipe();
+    } else if (temporary) {
+        temporary->moveIntoPlace();
+    }
+}
+
+void AudioFileWriter::copyIntoPipe() const {
+    const auto fail = [this](const char* doing) {
+        throw HostError(std::string("cannot ") + doing + " '" + target.string() +
+                        "': " + std::generic_category().message(errno));
+    };
+    errno = 0;
+    const std::unique_ptr<std::FILE, FileCloser> from(
+        std::fopen(temporary->path().string().c_str(), "rb"));
+    if (!from) {
+        fail("read back the audio for");
+    }
+    const std::unique_ptr<std::FILE, FileCloser> to(std::fopen(pipe->string().c_str(), "wb"));
+    if (!to) {
+        fail("write");
+    }
+    std::vector<char> buffer(1 << 16);
+    std::size_t count = 0;
+    while ((count = std::fread(buffer.data(), 1, buffer.size(), from.get())) > 0) {
+        if (std::fwrite(buffer.data(), 1, count, to.get()) != count) {
+            fail("write");
+        }
+    }
+    if (std::ferror(from.get()) || std::fflush(to.get()) != 0) {
+        fail("write");
+    }
 }
 
 void AudioFileWriter::closeFile() noexcept {

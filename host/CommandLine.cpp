@@ -68,6 +68,14 @@ std::pair<std::string, std::string> splitAssignment(const std::string& option,
             text.substr(equals + 1)};
 }
 
+// Nothing for "auto": the tail lasts until the sound has died away.
+std::optional<double> tailFrom(const std::string& option, const std::string& text) {
+    if (text == "auto") {
+        return std::nullopt;
+    }
+    return numberIn(option, text, 0.0, kLongestTail, "auto or seconds from 0 to 3600");
+}
+
 SampleFormat formatNamed(const std::string& text) {
     if (text == "float") {
         return SampleFormat::Float32;
@@ -140,8 +148,7 @@ RenderOptions CommandLine::parse(const std::vector<std::string>& arguments) {
             options.tempo = numberIn(option, stream.valueFor(option, inlineValue), 1.0, 1000.0,
                                      "beats per minute from 1 to 1000");
         } else if (option == "--tail") {
-            options.tailSeconds = numberIn(option, stream.valueFor(option, inlineValue), 0.0,
-                                           kLongestTail, "seconds from 0 to 3600");
+            options.tailSeconds = tailFrom(option, stream.valueFor(option, inlineValue));
         } else if (option == "--format") {
             options.format = formatNamed(stream.valueFor(option, inlineValue));
         } else if (option == "--patch") {
@@ -190,16 +197,19 @@ std::string CommandLine::usage() {
            "  --patch FILE             'name = value' lines, '#' comments; applied first\n"
            "  --automate NAME_OR_INDEX=T0:V0,T1:V1,...\n"
            "                           ramp a parameter through (seconds, value) points\n"
-           "  --tail SECONDS           rendered after the last note-off (default 2)\n"
+           "  --tail auto|SECONDS      rendered after the last note-off; auto (the default)\n"
+           "                           ends once the sound has stayed below -90 dBFS for\n"
+           "                           200 ms, at most 60 s on\n"
            "  --format float|pcm16|pcm24|raw\n"
            "                           sample format (default float); raw is no WAV but\n"
            "                           the bare samples: interleaved little-endian float32\n"
-           "  --quiet                  print nothing but errors\n"
+           "  --quiet                  print nothing but errors and warnings\n"
            "  --bench                  write no audio; report the speed of the plug-in alone\n"
            "  --list-params            render nothing; print the plug-in's identity and each\n"
            "                           parameter's name, label and display text, as set and\n"
            "                           at 0, 0.25, 0.5, 0.75 and 1 (each from the same state)\n"
-           "  -h, --help               this text\n";
+           "  -h, --help               this text\n"
+           "Exit status: 0 done, 1 failure, 2 usage error.\n";
 }
 
 } // namespace quor

@@ -3,12 +3,61 @@
 #include "host/HostError.h"
 #include "host/TextParsing.h"
 
-#include <fstream>
-#include <sstream>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
 
 namespace quor {
 
+namespace {
+
+// Editors on Windows save UTF-8 with this mark in front; it is no part of
+// the first name.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+struct FileCloser {
+    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+};
+
+std::string systemReason(int error) {
+    return std::generic_category().message(error);
+}
+
+// The whole file, or HostError with the system's reason. A C stream sets
+// errno wherever it fails, which an ifstream does not promise; a folder opens
+// on Linux and fails at the first read, which reports it too.
+std::string readWhole(const std::filesystem::path& path) {
+    errno = 0;
+    const std::unique_ptr<std::FILE, FileCloser> file(
+#ifdef _WIN32
+        _wfopen(path.c_str(), L"rb")
+#else
+        std::fopen(path.c_str(), "rb")
+#endif
+    );
+    if (!file) {
+        throw HostError("cannot read patch file '" + path.string() + "': " + systemReason(errno));
+    }
+    std::string contents;
+    std::array<char, 4096> buffer{};
+    std::size_t count = 0;
+    while ((count = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0) {
+        contents.append(buffer.data(), count);
+    }
+    if (std::ferror(file.get())) {
+        throw HostError("cannot read patch file '" + path.string() + "': " + systemReason(errno));
+    }
+    return contents;
+}
+
+} // namespace
+
 std::vector<ParameterSetting> PatchFile::parse(std::string_view text, const std::string& source) {
+    if (text.starts_with(kUtf8ByteOrderMark)) {
+        text.remove_prefix(kUtf8ByteOrderMark.size());
+    }
     std::vector<ParameterSetting> settings;
     std::size_t lineNumber = 0;
     std::size_t start = 0;
@@ -38,14 +87,7 @@ std::vector<ParameterSetting> PatchFile::parse(std::string_view text, const std:
 }
 
 std::vector<ParameterSetting> PatchFile::load(const std::filesystem::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::error_code error;
-    if (!stream || std::filesystem::is_directory(path, error)) {
-        throw HostError("cannot read patch file '" + path.string() + "'");
-    }
-    std::ostringstream contents;
-    contents << stream.rdbuf();
-    return parse(contents.str(), "'" + path.string() + "'");
+    return parse(readWhole(path), "'" + path.string() + "'");
 }
 
 } // namespace quor

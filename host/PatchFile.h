@@ -11,12 +11,14 @@ namespace quor {
 
 // A patch: lines of "name = value" (value normalised 0 to 1, name as the
 // plug-in reports it or an index), blank lines, and comments from '#' to the
-// end of a line. The settings are applied in file order.
+// end of a line. The settings are applied in file order. A UTF-8 byte-order
+// mark in front of the text is skipped.
 class PatchFile {
 public:
     // Throws HostError naming the line of the first bad one.
     static std::vector<ParameterSetting> parse(std::string_view text, const std::string& source);
-    // Throws HostError if the file cannot be read, or as parse().
+    // Throws HostError with the system's reason ("No such file or directory")
+    // if the file cannot be read, or as parse().
     static std::vector<ParameterSetting> load(const std::filesystem::path& path);
 };
 

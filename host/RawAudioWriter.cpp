@@ -3,64 +3,70 @@
 #include "host/HostError.h"
 
 #include <bit>
+#include <cerrno>
 #include <cstdint>
+#include <string>
+#include <system_error>
 
 namespace quor {
 
-RawAudioWriter::RawAudioWriter(const std::filesystem::path& targetPath, int channels)
-    : target(targetPath), temporary(temporaryBeside(targetPath)), channelCount(channels) {
-    stream.open(temporary, std::ios::binary | std::ios::trunc);
-    if (!stream) {
-        throw HostError("cannot write '" + target.string() + "'");
+namespace {
+
+std::FILE* openForWriting(const std::filesystem::path& path) {
+#ifdef _WIN32
+    return _wfopen(path.c_str(), L"wb");
+#else
+    return std::fopen(path.c_str(), "wb");
+#endif
+}
+
+} // namespace
+
+RawAudioWriter::RawAudioWriter(const OutputTarget& output, int channels)
+    : AudioFileSink(channels), target(output.path()) {
+    if (output.replacedWhole()) {
+        temporary.emplace(output.filePath());
+    }
+    errno = 0;
+    file.reset(openForWriting(temporary ? temporary->path() : output.filePath()));
+    if (!file) {
+        fail("write");
     }
 }
 
-RawAudioWriter::~RawAudioWriter() {
-    if (stream.is_open()) {
-        stream.close();
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+void RawAudioWriter::writeInterleaved(std::span<const float> samples) {
+    bytes.resize(samples.size() * 4);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        // Byte by byte from the bit pattern: little-endian whatever the
+        // machine, and a NaN's payload kept.
+        const auto bits = std::bit_cast<std::uint32_t>(samples[i]);
+        unsigned char* out = &bytes[i * 4];
+        out[0] = static_cast<unsigned char>(bits);
+        out[1] = static_cast<unsigned char>(bits >> 8);
+        out[2] = static_cast<unsigned char>(bits >> 16);
+        out[3] = static_cast<unsigned char>(bits >> 24);
+    }
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
+        fail("write");
     }
 }
 
-void RawAudioWriter::write(std::span<const float* const> channels, int frames) {
-    if (frames <= 0 || channelCount <= 0) {
-        return;
+void RawAudioWriter::finish() {
+    errno = 0;
+    const int closed = std::fclose(file.release());
+    if (closed != 0) {
+        fail("finish");
     }
-    const auto count = static_cast<std::size_t>(frames);
-    const auto width = static_cast<std::size_t>(channelCount);
-    bytes.resize(count * width * 4);
-    for (std::size_t c = 0; c < width; ++c) {
-        const float* source = c < channels.size() ? channels[c] : nullptr;
-        for (std::size_t i = 0; i < count; ++i) {
-            // Byte by byte from the bit pattern: little-endian whatever the
-            // machine, and a NaN's payload kept.
-            const auto bits = std::bit_cast<std::uint32_t>(source != nullptr ? source[i] : 0.0f);
-            unsigned char* out = &bytes[(i * width + c) * 4];
-            out[0] = static_cast<unsigned char>(bits);
-            out[1] = static_cast<unsigned char>(bits >> 8);
-            out[2] = static_cast<unsigned char>(bits >> 16);
-            out[3] = static_cast<unsigned char>(bits >> 24);
-        }
-    }
-    stream.write(reinterpret_cast<const char*>(bytes.data()),
-                 static_cast<std::streamsize>(bytes.size()));
-    if (!stream) {
-        throw HostError("cannot write '" + target.string() + "'");
+    if (temporary) {
+        temporary->moveIntoPlace();
     }
 }
 
-void RawAudioWriter::commit() {
-    if (!stream.is_open()) {
-        return;
-    }
-    stream.close();
-    if (stream.fail()) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw HostError("cannot finish '" + target.string() + "'");
-    }
-    moveIntoPlace(temporary, target);
+void RawAudioWriter::fail(const char* doing) const {
+    const std::string reason =
+        errno != 0 ? std::generic_category().message(errno) : std::string("unknown error");
+    throw HostError(std::string("cannot ") + doing + " '" + target.string() + "': " + reason);
 }
 
 } // namespace quor

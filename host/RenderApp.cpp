@@ -4,11 +4,13 @@
 #include "host/CommandLine.h"
 #include "host/HostError.h"
 #include "host/MidiFile.h"
+#include "host/OutputTarget.h"
 #include "host/ParameterListing.h"
 #include "host/PatchFile.h"
 #include "host/ProgressBar.h"
 #include "host/SongRenderer.h"
 #include "host/SongSchedule.h"
+#include "host/UsageError.h"
 #include "host/VstPlugin.h"
 
 #include <array>
@@ -59,15 +61,158 @@ void prepare(VstPlugin& plugin, const RenderOptions& options,
     }
 }
 
+// Writing over an input would destroy it before, or while, it is read.
+void refuseInputAsOutput(const OutputTarget& target, const RenderOptions& options) {
+    if (target.isSameFileAs(options.song)) {
+        throw UsageError("the output '" + target.path().string() + "' is the song '" +
+                         options.song.string() + "'");
+    }
+    for (const auto& patch : options.patches) {
+        if (target.isSameFileAs(patch)) {
+            throw UsageError("the output '" + target.path().string() + "' is the patch file '" +
+                             patch.string() + "'");
+        }
+    }
+}
+
+// The patches' settings in file order, then the --param ones.
+std::vector<ParameterSetting> settingsOf(const RenderOptions& options) {
+    std::vector<ParameterSetting> settings;
+    for (const auto& patch : options.patches) {
+        const auto fromPatch = PatchFile::load(patch);
+        settings.insert(settings.end(), fromPatch.begin(), fromPatch.end());
+    }
+    settings.insert(settings.end(), options.parameters.begin(), options.parameters.end());
+    return settings;
+}
+
 std::string formatted(const char* format, double a, double b = 0.0, double c = 0.0) {
     std::array<char, 64> text{};
     std::snprintf(text.data(), text.size(), format, a, b, c);
     return text.data();
 }
 
+// With no tail given, the render goes on after the last note-off until the
+// sound has stayed below kQuietDecibels for kQuietSeconds, so releases and
+// echoes end by themselves, or for kLongestAutoTail at most.
+constexpr double kQuietDecibels = -90.0;
+constexpr double kQuietSeconds = 0.2;
+constexpr double kLongestAutoTail = 60.0;
+
+// How long a render can be, before it runs.
+struct RenderLength {
+    std::int64_t songFrames = 0;
+    // The end frame: the whole render with a fixed tail, the most it can be
+    // with an automatic one.
+    std::int64_t largestFrames = 0;
+    bool automaticTail = false;
+};
+
+std::int64_t framesIn(double seconds, std::uint32_t sampleRate) {
+    return static_cast<std::int64_t>(std::llround(seconds * sampleRate));
+}
+
+RenderLength lengthOf(const SongSchedule& schedule, const RenderOptions& options) {
+    RenderLength length;
+    length.songFrames = schedule.lastNoteOffFrame();
+    length.automaticTail = !options.tailSeconds.has_value();
+    length.largestFrames =
+        length.songFrames +
+        framesIn(options.tailSeconds.value_or(kLongestAutoTail), options.sampleRate);
+    return length;
+}
+
+std::optional<SilenceWatch> silentEndOf(const RenderLength& length, std::uint32_t sampleRate) {
+    if (!length.automaticTail) {
+        return std::nullopt;
+    }
+    return SilenceWatch(length.songFrames, framesIn(kQuietSeconds, sampleRate),
+                        SilenceWatch::amplitudeOf(kQuietDecibels));
+}
+
+std::string sizeText(std::uint64_t bytes) {
+    const auto size = static_cast<double>(bytes);
+    if (size < 1e6) {
+        return formatted("%.1f kB", size / 1e3);
+    }
+    if (size < 1e9) {
+        return formatted("%.1f MB", size / 1e6);
+    }
+    return size < 1e12 ? formatted("%.2f GB", size / 1e9) : formatted("%.2f TB", size / 1e12);
+}
+
+// A render that cannot fit fails before it starts rather than at the end.
+void refuseWithoutRoom(const OutputTarget& target, std::uint64_t largestBytes, bool automaticTail) {
+    const auto room = target.room();
+    if (room && *room < largestBytes) {
+        throw HostError("no room for '" + target.path().string() + "': the render needs " +
+                        (automaticTail ? "up to " : "") + sizeText(largestBytes) + ", only " +
+                        sizeText(*room) + " is free there" +
+                        (automaticTail ? " (a fixed --tail SECONDS needs less)" : ""));
+    }
+}
+
+void announce(std::ostream& report, const RenderLength& length, const RenderOptions& options,
+              int channels) {
+    const double songSeconds = static_cast<double>(length.songFrames) / options.sampleRate;
+    const double largestSeconds = static_cast<double>(length.largestFrames) / options.sampleRate;
+    const auto bytes = [&](std::int64_t frames) {
+        return sizeText(AudioFileSink::fileBytes(frames, channels, options.format));
+    };
+    report << "quor-render: rendering ";
+    if (length.automaticTail) {
+        report << formatted("%.2f s", songSeconds) << " and the tail until the sound dies away "
+               << formatted("(%.2f s at most)", largestSeconds) << " into '"
+               << options.output.string() << "': " << bytes(length.songFrames) << " to "
+               << bytes(length.largestFrames) << '\n';
+    } else {
+        report << formatted("%.2f s", largestSeconds) << " into '" << options.output.string()
+               << "': " << bytes(length.largestFrames) << '\n';
+    }
+}
+
 std::string decibels(float peak) {
     return peak > 0.0f ? formatted("%.1f dBFS", 20.0 * std::log10(static_cast<double>(peak)))
                        : std::string("-inf dBFS");
+}
+
+// Quor's output level: a linear gain, so the setting that ends clipping
+// follows from the peak. Offered only for a plug-in that has it, and when
+// no automation moves it.
+constexpr const char* kLevelParameter = "Main Amp";
+
+std::optional<int> steadyLevelParameter(VstPlugin& plugin,
+                                        const std::vector<AutomationLane>& lanes) {
+    const auto index = plugin.findParameter(kLevelParameter);
+    for (const AutomationLane& lane : lanes) {
+        if (index && lane.parameter == *index) {
+            return std::nullopt;
+        }
+    }
+    return index;
+}
+
+// Empty unless an integer format clipped: then how many samples, and by how
+// much to lower the level. `level`: the steady level parameter's value.
+std::string clippingWarning(const RenderStatistics& statistics, SampleFormat format,
+                            std::optional<float> level) {
+    if (statistics.clipped == 0 ||
+        (format != SampleFormat::Pcm16 && format != SampleFormat::Pcm24)) {
+        return {};
+    }
+    // Tenths of a dB, rounded up, so the advice is enough.
+    const double over = std::ceil(200.0 * std::log10(static_cast<double>(statistics.peak))) / 10.0;
+    std::string text = "warning: " + std::to_string(statistics.clipped) +
+                       " samples clipped (peak " + decibels(statistics.peak) +
+                       "): lower the level by at least " + formatted("%.1f dB", over);
+    if (level) {
+        const double lowered =
+            std::floor(static_cast<double>(*level) * std::pow(10.0, -over / 20.0) * 1000.0) /
+            1000.0;
+        text +=
+            std::string(" (--param '") + kLevelParameter + "=" + formatted("%.3f", lowered) + "')";
+    }
+    return text + ", or write --format float, which keeps every sample";
 }
 
 std::string speed(double audioSeconds, double wallSeconds) {
@@ -94,6 +239,11 @@ std::filesystem::path RenderApp::defaultPluginPath() {
 #endif
 }
 
+std::ostream& RenderApp::reportStream(const OutputTarget& target) const {
+    // Audio sent to standard output leaves no room there for words.
+    return target.isStandardOutput() ? err : out;
+}
+
 bool RenderApp::errorStreamIsTerminal() {
 #ifdef _WIN32
     return _isatty(_fileno(stderr)) != 0;
@@ -115,74 +265,102 @@ int RenderApp::run(const std::vector<std::string>& arguments) {
         return 0;
     }
     try {
-        // Everything that can be checked before the plug-in runs is, so a
-        // mistake costs no render and no file.
-        std::vector<ParameterSetting> settings;
-        for (const auto& patch : options.patches) {
-            const auto fromPatch = PatchFile::load(patch);
-            settings.insert(settings.end(), fromPatch.begin(), fromPatch.end());
-        }
-        settings.insert(settings.end(), options.parameters.begin(), options.parameters.end());
-        const std::filesystem::path pluginPath = options.plugin.value_or(defaultPluginPath());
-        if (options.listParameters) {
-            ParameterListing::write(out, [&]() {
-                auto instance = std::make_unique<VstPlugin>(pluginPath);
-                prepare(*instance, options, settings);
-                return instance;
-            });
-            return 0;
-        }
-        if (!options.bench) {
-            AudioFileSink::checkFormat(options.format);
-        }
-        const MidiFile song = MidiFile::load(options.song);
-        const SongSchedule schedule(song, options.sampleRate, options.tempo);
-
-        VstPlugin plugin(pluginPath);
-        prepare(plugin, options, settings);
-        std::vector<AutomationLane> lanes;
-        for (const AutomationRequest& request : options.automations) {
-            lanes.push_back(AutomationLane{
-                resolveParameter(plugin, request.parameter, "--automate"), request.curve});
-        }
-
-        const std::int64_t endFrame =
-            schedule.lastNoteOffFrame() +
-            static_cast<std::int64_t>(std::llround(options.tailSeconds * options.sampleRate));
-        std::unique_ptr<AudioFileSink> writer;
-        if (!options.bench) {
-            writer = AudioFileSink::open(options.output, plugin.numOutputs(), options.sampleRate,
-                                         options.format);
-        }
-        ProgressBar bar(err, progressAllowed && !options.quiet, options.sampleRate);
-        SongRenderer renderer(plugin, schedule, std::move(lanes), endFrame);
-        const auto started = std::chrono::steady_clock::now();
-        const RenderStatistics statistics =
-            renderer.render(writer.get(), [&bar](std::int64_t done, std::int64_t total) {
-                bar.update(done, total);
-            });
-        bar.finish();
-        if (writer) {
-            writer->commit();
-        }
-        const double wallSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        const double audioSeconds = static_cast<double>(statistics.frames) / options.sampleRate;
-
-        if (options.bench) {
-            out << "quor-render: processReplacing ran at "
-                << speed(audioSeconds, statistics.processSeconds) << " ("
-                << formatted("%.2f s of audio in %.3f s", audioSeconds, statistics.processSeconds)
-                << ", peak " << decibels(statistics.peak) << ")\n";
-        } else if (!options.quiet) {
-            out << "quor-render: rendered " << formatted("%.2f s", audioSeconds) << " to '"
-                << options.output.string() << "', peak " << decibels(statistics.peak) << ", "
-                << speed(audioSeconds, wallSeconds) << '\n';
-        }
-        return 0;
+        return carryOut(options);
+    } catch (const UsageError& error) {
+        err << "quor-render: " << error.what() << '\n';
+        return kUsageFailure;
     } catch (const std::exception& error) {
         err << "quor-render: " << error.what() << '\n';
         return kFailure;
+    } catch (...) {
+        // A plug-in may throw what is no std::exception through its entry points.
+        err << "quor-render: failed for a reason the plug-in did not name\n";
+        return kFailure;
+    }
+}
+
+int RenderApp::carryOut(const RenderOptions& options) {
+    // Everything that can be checked before the plug-in runs is, so a
+    // mistake costs no render and no file.
+    std::optional<OutputTarget> target;
+    if (!options.bench && !options.listParameters) {
+        target = OutputTarget::inspect(options.output);
+        refuseInputAsOutput(*target, options);
+    }
+    const std::vector<ParameterSetting> settings = settingsOf(options);
+    const std::filesystem::path pluginPath = options.plugin.value_or(defaultPluginPath());
+    if (options.listParameters) {
+        ParameterListing::write(out, [&]() {
+            auto instance = std::make_unique<VstPlugin>(pluginPath);
+            prepare(*instance, options, settings);
+            return instance;
+        });
+        return 0;
+    }
+    if (!options.bench) {
+        AudioFileSink::checkFormat(options.format);
+    }
+    const MidiFile song = MidiFile::load(options.song);
+    const SongSchedule schedule(song, options.sampleRate, options.tempo);
+
+    VstPlugin plugin(pluginPath);
+    prepare(plugin, options, settings);
+    std::vector<AutomationLane> lanes;
+    for (const AutomationRequest& request : options.automations) {
+        lanes.push_back(AutomationLane{resolveParameter(plugin, request.parameter, "--automate"),
+                                       request.curve});
+    }
+
+    const RenderLength length = lengthOf(schedule, options);
+    std::unique_ptr<AudioFileSink> writer;
+    if (target) {
+        const int channels = plugin.numOutputs();
+        refuseWithoutRoom(*target,
+                          AudioFileSink::fileBytes(length.largestFrames, channels, options.format),
+                          length.automaticTail);
+        writer = AudioFileSink::open(*target, channels, options.sampleRate, options.format,
+                                     length.largestFrames);
+        if (!options.quiet) {
+            announce(reportStream(*target), length, options, channels);
+        }
+    }
+    const std::optional<int> level = steadyLevelParameter(plugin, lanes);
+    ProgressBar bar(err, progressAllowed && !options.quiet, options.sampleRate);
+    SongRenderer renderer(plugin, schedule, std::move(lanes), length.largestFrames,
+                          silentEndOf(length, options.sampleRate));
+    const auto started = std::chrono::steady_clock::now();
+    const RenderStatistics statistics = renderer.render(
+        writer.get(), [&bar](std::int64_t done, std::int64_t total) { bar.update(done, total); });
+    bar.finish();
+    if (writer) {
+        writer->commit();
+        // Printed even when quiet: the file is not what was played.
+        const std::string warning =
+            clippingWarning(statistics, options.format,
+                            level ? std::optional(plugin.getParameter(*level)) : std::nullopt);
+        if (!warning.empty()) {
+            err << "quor-render: " << warning << '\n';
+        }
+    }
+    const double wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    report(options, target, statistics, wallSeconds);
+    return 0;
+}
+
+void RenderApp::report(const RenderOptions& options, const std::optional<OutputTarget>& target,
+                       const RenderStatistics& statistics, double wallSeconds) {
+    const double audioSeconds = static_cast<double>(statistics.frames) / options.sampleRate;
+    if (options.bench) {
+        out << "quor-render: processReplacing ran at "
+            << speed(audioSeconds, statistics.processSeconds) << " ("
+            << formatted("%.2f s of audio in %.3f s", audioSeconds, statistics.processSeconds)
+            << ", peak " << decibels(statistics.peak) << ")\n";
+    } else if (!options.quiet && target) {
+        reportStream(*target) << "quor-render: rendered " << formatted("%.2f s", audioSeconds)
+                              << " to '" << options.output.string() << "', peak "
+                              << decibels(statistics.peak) << ", "
+                              << speed(audioSeconds, wallSeconds) << '\n';
     }
 }
 

@@ -1,15 +1,22 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace quor {
 
+class OutputTarget;
+struct RenderOptions;
+struct RenderStatistics;
+
 // quor-render as a whole: reads the command line, the song, the patch and
 // the plug-in, renders, and reports. Every failure becomes one line on the
-// error stream and a non-zero exit code, and leaves no output file behind.
+// error stream naming its reason, and leaves no output file behind: a usage
+// error (UsageError, or what CommandLine refuses) exits kUsageFailure, any
+// other kFailure. [one thread: the caller's, which runs the whole render]
 class RenderApp {
 public:
     static constexpr int kFailure = 1;
@@ -27,6 +34,12 @@ public:
     static bool errorStreamIsTerminal();
 
 private:
+    // Everything after the command line; throws HostError.
+    int carryOut(const RenderOptions& options);
+    void report(const RenderOptions& options, const std::optional<OutputTarget>& target,
+                const RenderStatistics& statistics, double wallSeconds);
+    std::ostream& reportStream(const OutputTarget& target) const;
+
     std::ostream& out;
     std::ostream& err;
     bool progressAllowed;

@@ -32,7 +32,8 @@ struct RenderOptions {
     std::vector<std::filesystem::path> patches;
     std::vector<ParameterSetting> parameters;
     std::vector<AutomationRequest> automations;
-    double tailSeconds = 2.0;
+    // Rendered after the last note-off; none: until the sound has died away.
+    std::optional<double> tailSeconds;
     SampleFormat format = SampleFormat::Float32;
     bool quiet = false;
     bool bench = false;

@@ -13,10 +13,11 @@
 namespace quor {
 
 SongRenderer::SongRenderer(VstPlugin& plugin, const SongSchedule& schedule,
-                           std::vector<AutomationLane> lanes, std::int64_t endFrame)
+                           std::vector<AutomationLane> lanes, std::int64_t endFrame,
+                           std::optional<SilenceWatch> silentEnd)
     : plugin(plugin), schedule(schedule), lanes(std::move(lanes)),
       lastApplied(this->lanes.size(), std::numeric_limits<float>::quiet_NaN()),
-      endFrame(std::max<std::int64_t>(endFrame, 0)) {
+      endFrame(std::max<std::int64_t>(endFrame, 0)), silentEnd(std::move(silentEnd)) {
     for (const AutomationLane& lane : this->lanes) {
         // Curves may run past the render (or far past any int64); they are
         // cut at its end.
@@ -115,21 +116,31 @@ RenderStatistics SongRenderer::render(AudioSink* sink, const Progress& progress)
         plugin.processReplacing(inputs.empty() ? nullptr : inputs.data(), outputs.data(), frames);
         processTime += Clock::now() - started;
 
+        std::optional<int> end;
+        if (silentEnd) {
+            end = silentEnd->endIn(written, frame, frames);
+        }
+        const int kept = end.value_or(frames);
         for (const auto& channel : outputStorage) {
-            for (int i = 0; i < frames; ++i) {
-                statistics.peak = std::max(statistics.peak, std::fabs(channel[i]));
+            for (int i = 0; i < kept; ++i) {
+                const float size = std::fabs(channel[i]);
+                statistics.peak = std::max(statistics.peak, size);
+                statistics.clipped += size > 1.0f ? 1 : 0;
             }
         }
         if (sink != nullptr) {
-            sink->write(written, frames);
+            sink->write(written, kept);
         }
-        frame = blockEnd;
+        frame += kept;
         if (progress) {
-            progress(frame, endFrame);
+            progress(frame, end ? frame : endFrame);
+        }
+        if (end) {
+            break;
         }
     }
     plugin.suspend();
-    statistics.frames = endFrame;
+    statistics.frames = frame;
     statistics.processSeconds = std::chrono::duration<double>(processTime).count();
     return statistics;
 }

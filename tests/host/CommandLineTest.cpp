@@ -55,7 +55,7 @@ TEST(CommandLineTest, HasDefaults) {
     EXPECT_EQ(options.sampleRate, 44100u);
     EXPECT_EQ(options.blockSize, 256);
     EXPECT_FALSE(options.tempo.has_value());
-    EXPECT_EQ(options.tailSeconds, 2.0);
+    EXPECT_FALSE(options.tailSeconds.has_value()) << "the tail ends when the sound does";
     EXPECT_EQ(options.format, SampleFormat::Float32);
     // A bench writes nothing, so it needs no output.
     EXPECT_NO_THROW(CommandLine::parse({"song.mid", "--bench"}));
@@ -69,6 +69,13 @@ TEST(CommandLineTest, ListingParametersNeedsNoSongAndNoOutput) {
     EXPECT_EQ(options.patches.size(), 1u);
     EXPECT_EQ(options.parameters.size(), 1u);
     EXPECT_FALSE(CommandLine::parse({"song.mid", "-o", "out.wav"}).listParameters);
+}
+
+TEST(CommandLineTest, TheTailIsAutomaticOrFixed) {
+    EXPECT_FALSE(CommandLine::parse({"s.mid", "-o", "o.wav", "--tail", "auto"}).tailSeconds);
+    EXPECT_EQ(CommandLine::parse({"s.mid", "-o", "o.wav", "--tail=0"}).tailSeconds, 0.0);
+    EXPECT_EQ(CommandLine::parse({"s.mid", "-o", "o.wav", "--tail", "3600"}).tailSeconds, 3600.0);
+    EXPECT_THROW(CommandLine::parse({"s.mid", "-o", "o.wav", "--tail", "Auto"}), HostError);
 }
 
 TEST(CommandLineTest, RawIsAFormat) {

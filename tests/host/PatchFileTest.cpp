@@ -31,6 +31,13 @@ TEST(PatchFileTest, ReadsNamesValuesAndComments) {
     EXPECT_EQ(settings[3].origin, "test.patch line 7");
 }
 
+TEST(PatchFileTest, SkipsAUtf8ByteOrderMark) {
+    const auto settings = PatchFile::parse("\xEF\xBB\xBFMain Amp = 0.5\n", "test.patch");
+    ASSERT_EQ(settings.size(), 1u);
+    EXPECT_EQ(settings[0].parameter, "Main Amp");
+    EXPECT_EQ(settings[0].origin, "test.patch line 1");
+}
+
 TEST(PatchFileTest, NamesTheLineOfABadSetting) {
     struct Case {
         const char* text;
@@ -65,6 +72,23 @@ TEST(PatchFileTest, LoadsAFileAndReportsAMissingOne) {
     EXPECT_EQ(settings[0].value, 0.75f);
     std::filesystem::remove(path);
     EXPECT_THROW(PatchFile::load(path), HostError);
+}
+
+TEST(PatchFileTest, AnUnreadableFileGivesTheSystemsReason) {
+    const testing::TemporaryFolder folder;
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {folder / "missing.patch", "No such file or directory"},
+        {folder.path(), "Is a directory"},
+    };
+    for (const auto& [path, reason] : cases) {
+        try {
+            PatchFile::load(path);
+            ADD_FAILURE() << "read " << path;
+        } catch (const HostError& error) {
+            const std::string message = error.what();
+            EXPECT_EQ(message, "cannot read patch file '" + path.string() + "': " + reason);
+        }
+    }
 }
 
 } // namespace

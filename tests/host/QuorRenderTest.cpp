@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -211,6 +212,74 @@ TEST_F(QuorRenderAppTest, AnUnknownParameterListsQuorsNames) {
         << err.str();
     EXPECT_FALSE(fs::exists(output));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+std::vector<float> rawSamples(const fs::path& path) {
+    const std::string bytes = contents(path);
+    std::vector<float> samples(bytes.size() / 4);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 4);
+    return samples;
+}
+
+TEST_F(QuorRenderAppTest, TheTailLetsTheEchoesDieAway) {
+    // A quarter note at 120 BPM, echoed every beat at half the level.
+    const fs::path song = folder / "song.mid";
+    MidiBuilder::write(song, oneNote(480, 500000, 0, 480, 69));
+    const fs::path output = folder / "out.raw";
+    ASSERT_EQ(run({song.string(), "-o", output.string(), "--plugin", kQuorPath, "--format", "raw",
+                   "--quiet", "--param", "Delay On=1", "--param", "Delay Time=0.4285714", "--param",
+                   "Delay Feedback=0.5", "--param", "Delay Mix=1"}),
+              0)
+        << err.str();
+    const std::vector<float> samples = rawSamples(output);
+    const std::size_t frames = samples.size() / 2;
+    constexpr std::size_t kQuiet = 8820;
+    constexpr float kThreshold = 3.1622776e-5f;
+    // A halving per beat falls 48 dB in 8 beats, and the note is below full
+    // scale; the 60 s limit is 120 beats.
+    EXPECT_GT(frames, 22050u * 8);
+    EXPECT_LT(frames, 22050u * 30);
+    for (std::size_t i = 2 * (frames - kQuiet); i < samples.size(); ++i) {
+        ASSERT_LT(std::fabs(samples[i]), kThreshold) << "sample " << i << " of the quiet end";
+    }
+    const std::size_t lastLoud = frames - kQuiet - 1;
+    EXPECT_GE(std::max(std::fabs(samples[2 * lastLoud]), std::fabs(samples[2 * lastLoud + 1])),
+              kThreshold)
+        << "the render went on after 200 ms of quiet";
+}
+
+TEST_F(QuorRenderAppTest, TheLevelAdvisedForClippingEndsIt) {
+    const fs::path song = folder / "song.mid";
+    MidiBuilder::write(song, oneNote(480, 500000, 0, 480, 60));
+    const fs::path output = folder / "out.wav";
+    // Two square waves, both panned left: about +3 dBFS.
+    const std::vector<std::string> loud{song.string(),   "-o",
+                                        output.string(), "--plugin",
+                                        kQuorPath,       "--format",
+                                        "pcm16",         "--quiet",
+                                        "--param",       "Osc 1 Waveform=0.25",
+                                        "--param",       "Osc 2 Waveform=0.25",
+                                        "--param",       "Osc 1 Pan=0",
+                                        "--param",       "Osc 2 Pan=0"};
+    ASSERT_EQ(run(loud), 0);
+    const std::string warning = err.str();
+    const std::string advice = "--param 'Main Amp=";
+    const std::size_t at = warning.find(advice);
+    ASSERT_NE(at, std::string::npos) << warning;
+    const std::string level = warning.substr(at + advice.size(), 5);
+    EXPECT_GT(std::stod(level), 0.6);
+
+    auto lowered = loud;
+    lowered.insert(lowered.end(), {"--param", "Main Amp=" + level});
+    ASSERT_EQ(run(lowered), 0);
+    EXPECT_EQ(err.str(), "") << "still clipped at Main Amp=" << level;
+
+    // While an automation moves the level, no single setting is advised.
+    auto automated = loud;
+    automated.insert(automated.end(), {"--automate", "Main Amp=0:1,9:1"});
+    ASSERT_EQ(run(automated), 0);
+    EXPECT_NE(err.str().find("samples clipped"), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find(advice), std::string::npos) << err.str();
 }
 
 } // namespace

@@ -108,6 +108,42 @@ TEST_F(RenderAppTest, WritesTheSongAndItsTail) {
     EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"out.wav", "song.mid"}));
 }
 
+TEST_F(RenderAppTest, TheTailLastsUntilTheSoundHasStayedBelowMinus90DbFor200Ms) {
+    // At 8000 Hz the quarter note is 4000 frames; Mode=1 leaves Gain as the
+    // only sound after it.
+    struct Case {
+        const char* gain;
+        std::int64_t frames;
+    };
+    const Case cases[] = {
+        {"0", 4000 + 1600},
+        {"0.0000316", 4000 + 1600},      // -90.005 dBFS
+        {"0.0000317", 4000 + 60 * 8000}, // -89.98 dBFS: never quiet, so 60 s
+    };
+    const fs::path output = folder / "out.wav";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gain);
+        ASSERT_EQ(
+            run({song.string(), "-o", output.string(), "--plugin", QUOR_TEST_INSTRUMENT, "--rate",
+                 "8000", "--param", "Mode=1", "--param", std::string("Gain=") + c.gain}),
+            0)
+            << err.str();
+        EXPECT_EQ(readAudio(output).frames, c.frames);
+        EXPECT_NE(out.str().find("quor-render: rendering 0.50 s and the tail until the sound dies "
+                                 "away (60.50 s at most) into '" +
+                                 output.string() + "': 64.1 kB to 7.7 MB\n"),
+                  std::string::npos)
+            << out.str();
+    }
+    ASSERT_EQ(run({song.string(), "-o", output.string(), "--plugin", QUOR_TEST_INSTRUMENT, "--rate",
+                   "8000", "--param", "Mode=1", "--tail", "0.25"}),
+              0);
+    EXPECT_EQ(readAudio(output).frames, 4000 + 2000) << "a number fixes the tail";
+    EXPECT_NE(out.str().find("rendering 0.75 s into '" + output.string() + "': 96.1 kB\n"),
+              std::string::npos)
+        << out.str();
+}
+
 TEST_F(RenderAppTest, WritesTheChosenSampleFormat) {
     const std::pair<const char*, int> formats[] = {
         {"pcm16", SF_FORMAT_PCM_16}, {"pcm24", SF_FORMAT_PCM_24}, {"float", SF_FORMAT_FLOAT}};
@@ -119,6 +155,35 @@ TEST_F(RenderAppTest, WritesTheChosenSampleFormat) {
             << err.str();
         EXPECT_EQ(readAudio(output).format, SF_FORMAT_WAV | code) << name;
         EXPECT_EQ(out.str(), "") << "--quiet prints nothing";
+    }
+}
+
+TEST_F(RenderAppTest, IntegerFormatsReportTheirClippedSamples) {
+    // Over 0.75 s at 8000 Hz, output 1 holds the tempo (120) throughout and
+    // output 2 counts the frames, beyond 1 from frame 2 on: 6000 + 5998
+    // samples past full scale, the highest 5999 (+75.6 dBFS). Mode=1 leaves
+    // the impulse (1.0, full scale) and Gain, which fit.
+    const std::string clipped =
+        "quor-render: warning: 11998 samples clipped (peak 75.6 dBFS): lower the level by at "
+        "least 75.6 dB, or write --format float, which keeps every sample\n";
+    struct Case {
+        const char* format;
+        const char* mode;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"pcm16", "0", clipped},
+        {"pcm24", "0", clipped},
+        {"float", "0", ""},
+        {"pcm16", "1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + ", Mode=" + c.mode);
+        ASSERT_EQ(run({song.string(), "-o", (folder / "out.wav").string(), "--plugin",
+                       QUOR_TEST_INSTRUMENT, "--rate", "8000", "--tail", "0.25", "--format",
+                       c.format, "--param", std::string("Mode=") + c.mode, "--quiet"}),
+                  0);
+        EXPECT_EQ(err.str(), c.warning);
     }
 }
 
@@ -236,6 +301,13 @@ TEST_F(RenderAppTest, BadInputFailsWithOneLineAndNoFile) {
          1,
          "cannot write"},
         {{song.string(), "-o", folder.path().string(), "--plugin", plugin}, 1, "cannot write"},
+        {{song.string(), "-o", (folder / "." / "song.mid").string(), "--plugin", plugin},
+         2,
+         "is the song"},
+        {{song.string(), "-o", (folder / "none" / ".." / "bad.patch").string(), "--plugin", plugin,
+          "--patch", patch.string()},
+         2,
+         "is the patch file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -248,6 +320,35 @@ TEST_F(RenderAppTest, BadInputFailsWithOneLineAndNoFile) {
         EXPECT_EQ(filesInFolder(),
                   (std::vector<std::string>{"bad.patch", "broken.mid", "song.mid"}));
     }
+}
+
+TEST_F(RenderAppTest, WritesIntoADeviceWithoutReplacingIt) {
+    ASSERT_EQ(run({song.string(), "-o", "/dev/null", "--plugin", QUOR_TEST_INSTRUMENT, "--quiet"}),
+              0)
+        << err.str();
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"song.mid"}));
+}
+
+TEST_F(RenderAppTest, RefusesARenderTheDiskHasNoRoomFor) {
+    // Eight years of song, at a second a tick: 189 TB of audio.
+    const fs::path endless = folder / "endless.mid";
+    MidiBuilder::write(
+        endless,
+        MidiBuilder::file(
+            0, 1,
+            {Track{}.tempo(0, 1000000).noteOn(0, 0, 69, 127).noteOff(0x0FFFFFFF, 0, 69).end()}));
+    const fs::path output = folder / "out.wav";
+    EXPECT_EQ(run({endless.string(), "-o", output.string(), "--plugin", QUOR_TEST_INSTRUMENT,
+                   "--tail", "1"}),
+              1);
+    EXPECT_EQ(err.str().rfind("quor-render: no room for '" + output.string() +
+                                  "': the render needs 189.41 TB, only ",
+                              0),
+              0u)
+        << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"endless.mid", "song.mid"}));
 }
 
 TEST_F(RenderAppTest, HelpPrintsTheUsage) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace quor {
@@ -107,6 +108,57 @@ TEST_F(SongRendererTest, AutomationFollowsTheRampOnA64FrameGrid) {
         }
     }
     EXPECT_EQ(gain.back(), 1.0f);
+}
+
+TEST_F(SongRendererTest, ASilentEndComesOnTheSameFrameWhateverTheBlocks) {
+    // A half-second note while Gain fades from 1 to 0 over a second: the
+    // sound outlives the note by about half a second.
+    const SongSchedule schedule(
+        MidiFile::parse(
+            MidiBuilder::file(0, 480, {Track{}.noteOn(0, 0, 60, 64).noteOff(480, 0, 60).end()})),
+        44100);
+    const AutomationCurve fade = AutomationCurve::parse("0:1,1:0", "Gain");
+    const float threshold = SilenceWatch::amplitudeOf(-90.0);
+    constexpr std::int64_t kQuiet = 8820;
+    std::vector<std::int64_t> lengths;
+    // From 64 frames on, the block size leaves the automation's grid alone.
+    for (const int blockSize : {64, 256, 1000}) {
+        SCOPED_TRACE(blockSize);
+        plugin.setSampleRate(44100.0);
+        plugin.setBlockSize(blockSize);
+        plugin.setParameter(2, 1.0f); // outputs 1 and 2 silent
+        const std::int64_t noteOff = schedule.lastNoteOffFrame();
+        SongRenderer renderer(plugin, schedule, {AutomationLane{0, fade}}, noteOff + 10 * 44100,
+                              SilenceWatch(noteOff, kQuiet, threshold));
+        BufferSink sink;
+        const RenderStatistics result = renderer.render(&sink);
+        const auto& gain = sink.channels[3];
+        ASSERT_EQ(static_cast<std::int64_t>(gain.size()), result.frames);
+        const auto lastLoud =
+            std::find_if(gain.rbegin(), gain.rend(), [&](float s) { return s >= threshold; });
+        const auto loudFrames = static_cast<std::int64_t>(gain.rend() - lastLoud);
+        EXPECT_GT(loudFrames, noteOff + 20000);
+        EXPECT_EQ(result.frames, loudFrames + kQuiet);
+        EXPECT_EQ(ask(TestInstrument::kResumed), 0);
+        lengths.push_back(result.frames);
+    }
+    EXPECT_EQ(lengths[0], lengths[1]);
+    EXPECT_EQ(lengths[0], lengths[2]);
+}
+
+TEST_F(SongRendererTest, ASoundThatNeverDiesAwayRendersToTheEndFrame) {
+    const SongSchedule schedule(
+        MidiFile::parse(
+            MidiBuilder::file(0, 480, {Track{}.noteOn(0, 0, 60, 64).noteOff(480, 0, 60).end()})),
+        44100);
+    plugin.setSampleRate(44100.0);
+    plugin.setBlockSize(256);
+    const std::int64_t end = schedule.lastNoteOffFrame() + 5000;
+    SongRenderer renderer(plugin, schedule, {}, end,
+                          SilenceWatch(schedule.lastNoteOffFrame(), 4410, 1e-3f));
+    BufferSink sink;
+    EXPECT_EQ(renderer.render(&sink).frames, end);
+    EXPECT_EQ(static_cast<std::int64_t>(sink.channels[0].size()), end);
 }
 
 TEST_F(SongRendererTest, RendersOnlyTheTailWhenTheSongIsEmpty) {

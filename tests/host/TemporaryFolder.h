@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -16,9 +17,11 @@ class TemporaryFolder {
 public:
     TemporaryFolder() {
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const std::string name = test != nullptr
-                                     ? std::string(test->test_suite_name()) + "-" + test->name()
-                                     : std::string("quor");
+        std::string name = test != nullptr
+                               ? std::string(test->test_suite_name()) + "-" + test->name()
+                               : std::string("quor");
+        // Parameterised tests have '/' in their names; the folder is one level.
+        std::replace(name.begin(), name.end(), '/', '-');
         folder = std::filesystem::temp_directory_path() /
                  ("quor-" + name + "-" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);

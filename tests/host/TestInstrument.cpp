@@ -165,10 +165,11 @@ void TestInstrument::render(float** outputs, std::int32_t frames) {
                             ? static_cast<float>(time->tempo)
                             : 0.0f;
     const double position = time != nullptr ? time->samplePos : -1.0;
+    const bool quiet = parameters[2] >= 0.5f;
     for (std::int32_t i = 0; i < frames; ++i) {
         outputs[0][i] = 0.0f;
-        outputs[1][i] = tempo;
-        outputs[2][i] = static_cast<float>(position + i);
+        outputs[1][i] = quiet ? 0.0f : tempo;
+        outputs[2][i] = quiet ? 0.0f : static_cast<float>(position + i);
         outputs[3][i] = parameters[0];
     }
     for (std::int32_t k = 0; k < pendingCount; ++k) {

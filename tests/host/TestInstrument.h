@@ -13,6 +13,8 @@ namespace quor::testing {
 //   output 1: the tempo the host reports (0 without kVstTempoValid)
 //   output 2: the host's sample position plus the frame index
 //   output 3: the value of parameter 0 ("Gain")
+// With parameter 2 ("Mode") at 0.5 or more, outputs 1 and 2 stay silent, so
+// the instrument's sound is its impulses and Gain alone and can die away.
 // effVendorSpecific answers questions about what it saw (see Question).
 class TestInstrument {
 public:

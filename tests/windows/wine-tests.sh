@@ -133,6 +133,8 @@ if [ $status -ne 1 ] || ! grep -q -- "use --format raw" "$work/windows/wav-refus
 fi
 
 echo "== renders (tolerance $tolerance of full scale) =="
+# A fixed tail: where an automatic one ends depends on samples near -90 dBFS,
+# which may differ within the tolerance, and the lengths must match.
 renders=("demo $source_root/examples/demo.mid $source_root/examples/demo.patch")
 while read -r line; do
     renders+=("$line")
@@ -142,14 +144,14 @@ largest_file=$work/largest
 for entry in "${renders[@]}"; do
     read -r name song patch <<<"$entry"
     linux_out=$work/linux/$name.raw
-    linux_render "$song" --patch "$patch" -o "$linux_out" --format raw --quiet ||
+    linux_render "$song" --patch "$patch" -o "$linux_out" --format raw --tail 2 --quiet ||
         { fail "Linux render '$name'"; continue; }
     for variant in "${variants[@]}"; do
         out=$work/$variant/$name.raw
         runner=windows_render
         [ "$variant" = host-fpu ] && runner=host_fpu_render
         $runner "$(windows_path "$song")" --patch "$(windows_path "$patch")" \
-            -o "$(windows_path "$out")" --format raw --quiet ||
+            -o "$(windows_path "$out")" --format raw --tail 2 --quiet ||
             { fail "$variant render '$name' (exit code $?)"; continue; }
         result=$(python3 "$here/compare_raw.py" "$tolerance" 2 "$linux_out" "$out")
         status=$?

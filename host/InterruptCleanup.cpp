@@ -1,0 +1,139 @@
+#include "host/InterruptCleanup.h"
+
+#include <array>
+#include <csignal>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace quor {
+
+namespace {
+
+using Character = std::filesystem::path::value_type;
+
+#ifdef _WIN32
+constexpr std::array kSignals{SIGINT, SIGTERM};
+using Disposition = void (*)(int);
+#else
+constexpr std::array kSignals{SIGINT, SIGTERM, SIGHUP};
+using Disposition = struct sigaction;
+#endif
+
+// Everything the handler reads is written before it is installed and after
+// it is removed, with the signals held back in between on POSIX.
+std::array<Character, 4096> guardedPath{};
+volatile std::sig_atomic_t armed = 0;
+std::array<Disposition, kSignals.size()> previous{};
+std::array<bool, kSignals.size()> installed{};
+bool taken = false;
+
+extern "C" void removeAndRaise(int signal) {
+    if (armed != 0) {
+#ifdef _WIN32
+        _wunlink(guardedPath.data());
+#else
+        unlink(guardedPath.data());
+#endif
+        armed = 0;
+    }
+    // The default action ends the process once the handler returns and the
+    // signal, held back while it runs, is delivered again.
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+#ifdef _WIN32
+void install(std::size_t i) {
+    previous[i] = std::signal(kSignals[i], &removeAndRaise);
+    installed[i] = previous[i] != SIG_IGN && previous[i] != SIG_ERR;
+    if (!installed[i] && previous[i] != SIG_ERR) {
+        std::signal(kSignals[i], previous[i]);
+    }
+}
+
+void restore(std::size_t i) {
+    std::signal(kSignals[i], previous[i]);
+}
+
+// Windows runs a console's Ctrl+C handler on a thread of its own and has no
+// signal mask: nothing to hold.
+class HeldSignals {
+public:
+    HeldSignals() noexcept {}
+    ~HeldSignals() {}
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+};
+#else
+void install(std::size_t i) {
+    sigaction(kSignals[i], nullptr, &previous[i]);
+    installed[i] = previous[i].sa_handler != SIG_IGN;
+    if (installed[i]) {
+        struct sigaction action {};
+        action.sa_handler = &removeAndRaise;
+        sigemptyset(&action.sa_mask);
+        sigaction(kSignals[i], &action, nullptr);
+    }
+}
+
+void restore(std::size_t i) {
+    sigaction(kSignals[i], &previous[i], nullptr);
+}
+
+// While the guard changes, none of its signals may run the handler.
+class HeldSignals {
+public:
+    HeldSignals() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : kSignals) {
+            sigaddset(&held, signal);
+        }
+        pthread_sigmask(SIG_BLOCK, &held, &before);
+    }
+    ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &before, nullptr); }
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+    sigset_t before{};
+};
+#endif
+
+} // namespace
+
+InterruptCleanup::InterruptCleanup(const std::filesystem::path& path) {
+    const auto& text = path.native();
+    if (taken || text.size() >= guardedPath.size()) {
+        return;
+    }
+    const HeldSignals held;
+    std::copy(text.begin(), text.end(), guardedPath.begin());
+    guardedPath[text.size()] = Character{};
+    armed = 1;
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        install(i);
+    }
+    taken = true;
+    owner = true;
+}
+
+InterruptCleanup::~InterruptCleanup() {
+    if (!owner) {
+        return;
+    }
+    const HeldSignals held;
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+        if (installed[i]) {
+            restore(i);
+        }
+    }
+    armed = 0;
+    taken = false;
+}
+
+} // namespace quor
