@@ -1,6 +1,7 @@
 #include "host/CommandLine.h"
 
 #include "host/HostError.h"
+#include "host/SettingApplier.h"
 #include "host/TextParsing.h"
 
 #include <cmath>
@@ -156,8 +157,7 @@ RenderOptions CommandLine::parse(const std::vector<std::string>& arguments) {
         } else if (option == "--param") {
             const auto [name, value] =
                 splitAssignment(option, stream.valueFor(option, inlineValue));
-            options.parameters.push_back(ParameterSetting{
-                name, text::parseNormalised(value, "parameter '" + name + "'"), "--param"});
+            options.parameters.push_back(SettingApplier::read(name, value, "--param"));
         } else if (option == "--automate") {
             const auto [name, points] =
                 splitAssignment(option, stream.valueFor(option, inlineValue));
@@ -193,7 +193,11 @@ std::string CommandLine::usage() {
            "  --block N                largest block in frames, 1 to 8192 (default 256)\n"
            "  --tempo BPM              play at this constant tempo instead of the file's\n"
            "  --param NAME_OR_INDEX=VALUE\n"
-           "                           set a parameter (normalised 0 to 1); repeatable\n"
+           "                           set a parameter, by name, identifier or index, to\n"
+           "                           a number from 0 to 1 or (Quor) a value as the\n"
+           "                           display shows it: 800Hz, Saw, -6dB, 3/16, on;\n"
+           "                           repeatable; the filter's pass and slope types land\n"
+           "                           first\n"
            "  --patch FILE             'name = value' lines, '#' comments; applied first\n"
            "  --automate NAME_OR_INDEX=T0:V0,T1:V1,...\n"
            "                           ramp a parameter through (seconds, value) points\n"

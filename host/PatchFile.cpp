@@ -1,4 +1,5 @@
 #include "host/PatchFile.h"
+#include "host/SettingApplier.h"
 
 #include "host/HostError.h"
 #include "host/TextParsing.h"
@@ -79,9 +80,7 @@ std::vector<ParameterSetting> PatchFile::parse(std::string_view text, const std:
         if (name.empty()) {
             throw HostError(where + ": no parameter name before '='");
         }
-        const float value =
-            text::parseNormalised(line.substr(equals + 1), "'" + name + "' (" + where + ")");
-        settings.push_back(ParameterSetting{name, value, where});
+        settings.push_back(SettingApplier::read(name, line.substr(equals + 1), where));
     }
     return settings;
 }

@@ -1,5 +1,7 @@
 #include "host/RenderApp.h"
 
+#include "core/ParameterTable.h"
+
 #include "host/AudioFileSink.h"
 #include "host/CommandLine.h"
 #include "host/HostError.h"
@@ -8,6 +10,7 @@
 #include "host/ParameterListing.h"
 #include "host/PatchFile.h"
 #include "host/ProgressBar.h"
+#include "host/SettingApplier.h"
 #include "host/SongRenderer.h"
 #include "host/SongSchedule.h"
 #include "host/UsageError.h"
@@ -49,16 +52,38 @@ int resolveParameter(VstPlugin& plugin, const std::string& name, const std::stri
                     "; or an index from 0 to " + std::to_string(plugin.numParameters() - 1));
 }
 
-// Rate, block size and the settings in order, so each name is looked up as
-// the plug-in reports it after the settings before it.
-void prepare(VstPlugin& plugin, const RenderOptions& options,
-             const std::vector<ParameterSetting>& settings) {
-    plugin.setSampleRate(options.sampleRate);
-    plugin.setBlockSize(options.blockSize);
+// Quor's parameters are known to the instrument core this program shares with
+// the plug-in, so it reads their names and values as a musician writes them.
+bool isQuor(VstPlugin& plugin) {
+    return plugin.uniqueId() == vst::fourCharacters("Quor") && plugin.productString() == "Quor" &&
+           plugin.numParameters() == kNumParams;
+}
+
+// Any other plug-in: normalised values, in order, so each name is looked up
+// as the plug-in reports it after the settings before it.
+void applyNormalised(VstPlugin& plugin, const std::vector<ParameterSetting>& settings) {
     for (const ParameterSetting& setting : settings) {
+        if (!setting.isNormalised()) {
+            throw HostError("'" + setting.text + "' for '" + setting.parameter + "' (" +
+                            setting.origin + "): this plug-in takes numbers from 0 to 1 only");
+        }
         plugin.setParameter(resolveParameter(plugin, setting.parameter, setting.origin),
                             setting.value);
     }
+}
+
+// Rate, block size and the settings. Answers the warnings about the settings.
+std::vector<std::string> prepare(VstPlugin& plugin, const RenderOptions& options,
+                                 const std::vector<ParameterSetting>& settings) {
+    plugin.setSampleRate(options.sampleRate);
+    plugin.setBlockSize(options.blockSize);
+    if (!isQuor(plugin)) {
+        applyNormalised(plugin, settings);
+        return {};
+    }
+    return SettingApplier::apply(settings, [&plugin](ParameterIndex index, float value) {
+        plugin.setParameter(index, value);
+    });
 }
 
 // Writing over an input would destroy it before, or while, it is read.
@@ -304,7 +329,9 @@ int RenderApp::carryOut(const RenderOptions& options) {
     const SongSchedule schedule(song, options.sampleRate, options.tempo);
 
     VstPlugin plugin(pluginPath);
-    prepare(plugin, options, settings);
+    for (const std::string& warning : prepare(plugin, options, settings)) {
+        err << "quor-render: warning: " << warning << '\n';
+    }
     std::vector<AutomationLane> lanes;
     for (const AutomationRequest& request : options.automations) {
         lanes.push_back(AutomationLane{resolveParameter(plugin, request.parameter, "--automate"),

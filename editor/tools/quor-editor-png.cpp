@@ -12,6 +12,7 @@
 #include "gui/PngWriter.h"
 #include "host/HostError.h"
 #include "host/PatchFile.h"
+#include "host/SettingApplier.h"
 #include "host/TextParsing.h"
 
 #include <cerrno>
@@ -31,7 +32,9 @@ using quor::HostError;
 constexpr const char* kUsage =
     "usage: quor-editor-png [options] --output FILE.png\n"
     "  --param NAME=VALUE   sets a parameter, by identifier, name (any case) or\n"
-    "                       index, to a normalised value from 0 to 1; repeatable\n"
+    "                       index, to a value as the display shows it (800 Hz,\n"
+    "                       Saw, -6 dB) or a normalised number from 0 to 1;\n"
+    "                       repeatable; the filter's pass and slope types first\n"
     "  --patch FILE         applies a file of 'name = value' lines (# comments);\n"
     "                       repeatable, in order with --param\n"
     "  --click X,Y          a left click at X,Y in the window after the settings;\n"
@@ -62,8 +65,7 @@ quor::ParameterSetting parseParam(std::string_view text) {
         throw UsageError("--param needs a name before '='");
     }
     try {
-        return {name, quor::text::parseNormalised(text.substr(equals + 1), "'" + name + "'"),
-                "--param"};
+        return quor::SettingApplier::read(name, text.substr(equals + 1), "--param");
     } catch (const HostError& error) {
         throw UsageError(error.what());
     }
@@ -117,13 +119,12 @@ Options parseOptions(int argc, char** argv) {
 }
 
 void apply(quor::Instrument& instrument, const std::vector<quor::ParameterSetting>& settings) {
-    for (const quor::ParameterSetting& setting : settings) {
-        const std::optional<quor::ParameterIndex> index = quor::parameterByKey(setting.parameter);
-        if (!index) {
-            throw HostError(setting.origin + ": the instrument has no parameter '" +
-                            setting.parameter + "'");
-        }
-        instrument.setParameter(*index, setting.value);
+    const auto warnings = quor::SettingApplier::apply(
+        settings, [&instrument](quor::ParameterIndex index, float value) {
+            instrument.setParameter(index, value);
+        });
+    for (const std::string& warning : warnings) {
+        std::cerr << "quor-editor-png: warning: " << warning << "\n";
     }
 }
 

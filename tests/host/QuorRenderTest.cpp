@@ -199,6 +199,37 @@ TEST_F(QuorRenderAppTest, TheDemoRendersToTheSameBytesTwice) {
     EXPECT_TRUE(outputs[0] == outputs[1]) << "two renders differ";
 }
 
+TEST_F(QuorRenderAppTest, ValuesInUnitsRenderAsTheirNormalisedEquals) {
+    const fs::path song = folder / "song.mid";
+    MidiBuilder::write(song, oneNote(480, 500000, 0, 480, 60));
+    const std::vector<std::pair<std::vector<std::string>, fs::path>> runs{
+        {{"--param", "filter_pass=High", "--param", "osc1_wave=Saw", "--param", "Osc 1 Pan=70:30",
+          "--param", "delay_on=on", "--param", "delay_time=3/16"},
+         folder / "units.wav"},
+        {{"--param", "Osc 1 Pan=0.3", "--param", "Delay Time=0.2857143", "--param",
+          "Filter Pass Type=0.33333334", "--param", "Osc 1 Waveform=0.75", "--param", "Delay On=1"},
+         folder / "normalised.wav"},
+    };
+    for (const auto& [params, output] : runs) {
+        std::vector<std::string> arguments{
+            song.string(), "-o", output.string(), "--plugin", kQuorPath, "--tail", "1"};
+        arguments.insert(arguments.end(), params.begin(), params.end());
+        ASSERT_EQ(run(arguments), 0) << err.str();
+    }
+    EXPECT_TRUE(contents(runs[0].second) == contents(runs[1].second)) << "the renders differ";
+}
+
+TEST_F(QuorRenderAppTest, WarnsOfASettingTheFilterModeIgnores) {
+    const fs::path song = folder / "song.mid";
+    MidiBuilder::write(song, oneNote(480, 500000, 0, 480, 60));
+    EXPECT_EQ(run({song.string(), "-o", (folder / "out.wav").string(), "--plugin", kQuorPath,
+                   "--tail", "1", "--param", "Filter Resonance=0.8"}),
+              0);
+    EXPECT_NE(err.str().find("warning: 'Filter Resonance' (--param) is not used by the filter"),
+              std::string::npos)
+        << err.str();
+}
+
 TEST_F(QuorRenderAppTest, AnUnknownParameterListsQuorsNames) {
     const fs::path song = folder / "song.mid";
     MidiBuilder::write(song, oneNote(480, 500000, 0, 480, 60));
