@@ -24,7 +24,10 @@ constexpr float kNotch = 1.0f;
 std::string joined(std::span<const char* const> entries) {
     std::string text;
     for (const char* entry : entries) {
-        text += (text.empty() ? "" : ", ") + std::string(entry);
+        if (!text.empty()) {
+            text.append(", ");
+        }
+        text.append(entry);
     }
     return text;
 }
