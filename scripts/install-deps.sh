@@ -18,6 +18,8 @@ packages=(
   amsynth
   # the Windows build
   g++-mingw-w64-x86-64 mingw-w64-tools wine wine64
+  # release archives
+  zip unzip
 )
 
 missing=()

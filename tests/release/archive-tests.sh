@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The release archives as a user meets them: each is unpacked into an empty
+# folder and renders the demo from there with nothing else around, the Linux
+# one natively and the Windows one under wine.
+# Usage: archive-tests.sh SOURCE_ROOT LINUX_BIN [WINDOWS_BIN]
+# Exit codes: 0 pass, 1 fail, 77 skipped (no zip/unzip, or for Windows no
+# cross build or wine).
+set -uo pipefail
+root=${1:?usage: archive-tests.sh SOURCE_ROOT LINUX_BIN [WINDOWS_BIN]}
+linux_bin=${2:?usage: archive-tests.sh SOURCE_ROOT LINUX_BIN [WINDOWS_BIN]}
+windows_bin=${3:-}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+bash "$root/scripts/make-archives.sh" "$linux_bin" "${windows_bin:-$work/none}" "$work/dist" ||
+    fail "make-archives.sh"
+
+linux=$(ls "$work"/dist/*-linux-x86_64.tar.gz) || fail "no Linux archive"
+mkdir "$work/linux" && tar -C "$work/linux" -xzf "$linux" || fail "cannot unpack $linux"
+folder=$(ls -d "$work"/linux/*/)
+for file in Quor.so quor-render README.md LICENSE docs/parameters.md examples/demo.patch; do
+    [ -e "$folder/$file" ] || fail "the Linux archive has no $file"
+done
+(cd "$folder" && ./quor-render examples/demo.mid -o demo.wav --patch examples/demo.patch \
+    --tail 1 --quiet) || fail "the unpacked quor-render did not render the demo"
+[ "$(stat -c %s "$folder/demo.wav")" -gt 1000000 ] || fail "the Linux demo render is too short"
+echo "PASS: $(basename "$linux")"
+
+[ -n "$windows_bin" ] || exit 0
+[ -f "$windows_bin/Quor.dll" ] || { echo "SKIP: no cross build in $windows_bin"; exit 77; }
+command -v unzip >/dev/null || { echo "SKIP: unzip is not installed"; exit 77; }
+windows=$(ls "$work"/dist/*-windows-x64.zip) || fail "no Windows archive"
+mkdir "$work/windows" && unzip -q "$windows" -d "$work/windows" || fail "cannot unpack $windows"
+folder=$(ls -d "$work"/windows/*/)
+for file in Quor.dll quor-render.exe README.md LICENSE docs/parameters.md; do
+    [ -e "$folder/$file" ] || fail "the Windows archive has no $file"
+done
+# Its quor-render finds Quor.dll beside itself, as on a user's machine.
+(cd "$folder" && "$root/tests/windows/wine-run.sh" ./quor-render.exe examples/demo.mid \
+    -o demo.raw --format raw --patch examples/demo.patch --tail 1 --quiet)
+status=$?
+[ $status -eq 77 ] && exit 77
+[ $status -eq 0 ] || fail "the unpacked quor-render.exe did not render the demo"
+[ "$(stat -c %s "$folder/demo.raw")" -gt 1000000 ] || fail "the Windows demo render is too short"
+echo "PASS: $(basename "$windows")"
