@@ -156,9 +156,9 @@ std::string pluginTurtle(bool withUi) {
     if (withUi) {
         out << "\n<" << kUiUri << ">\n"
             << "    a ui:X11UI ;\n"
-            << "    lv2:requiredFeature ui:idleInterface ;\n"
-            << "    lv2:optionalFeature ui:parent , ui:touch , ui:noUserResize ;\n"
-            << "    lv2:extensionData ui:idleInterface , ui:showInterface .\n";
+            << "    lv2:requiredFeature ui:idleInterface , ui:parent ;\n"
+            << "    lv2:optionalFeature ui:touch , ui:noUserResize ;\n"
+            << "    lv2:extensionData ui:idleInterface .\n";
     }
     return out.str();
 }
