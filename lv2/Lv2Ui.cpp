@@ -101,10 +101,18 @@ void Lv2Ui::take(ParameterIndex index, float portValue) {
     const SlopeType slopeBefore = engine.getFilterSlopeType();
     ports[index] = portValue;
     instrument.setParameter(index, toNormalised(index, portValue));
-    show(index);
-    if (engine.getFilterPassType() != passBefore || engine.getFilterSlopeType() != slopeBefore) {
+    const bool modeChanged =
+        engine.getFilterPassType() != passBefore || engine.getFilterSlopeType() != slopeBefore;
+    if (modeChanged) {
         for (const ParameterIndex follower : kFollowers) {
             instrument.setParameter(follower, toNormalised(follower, ports[follower]));
+        }
+    }
+    // Shown once the copy holds all it changed: the mode's presentation
+    // reads the followers' values.
+    show(index);
+    if (modeChanged) {
+        for (const ParameterIndex follower : kFollowers) {
             show(follower);
         }
     }
