@@ -134,6 +134,12 @@ void Lv2TestHost::tempo(std::uint32_t frame, float bpm) {
     lv2_atom_forge_pop(&forge, &object);
 }
 
+void Lv2TestHost::runInPlace(std::uint32_t frames) {
+    lv2_atom_forge_pop(&forge, &sequenceFrame);
+    lilv_instance_run(instance, frames);
+    startSequence();
+}
+
 void Lv2TestHost::run(std::uint32_t frames, Recording& out) {
     if (frames > kMaxBlock) {
         throw std::invalid_argument("block too long");

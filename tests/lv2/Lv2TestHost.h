@@ -94,6 +94,9 @@ public:
     // One run of 0 to kMaxBlock frames with the queued events, appended to
     // out; the queue empties.
     void run(std::uint32_t frames, Recording& out);
+    // The same, the audio left in the host's buffers: the host side
+    // allocates nothing.
+    void runInPlace(std::uint32_t frames);
     void activate();
     void deactivate();
 
