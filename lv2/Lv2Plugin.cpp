@@ -50,9 +50,8 @@ std::unique_ptr<Lv2Plugin> Lv2Plugin::create(double sampleRate,
     }
 }
 
-Lv2Plugin::Lv2Plugin(double rate, const Urids& ids) : sampleRate(rate), urids(ids) {
-    activate();
-}
+Lv2Plugin::Lv2Plugin(double rate, const Urids& ids)
+    : sampleRate(rate), urids(ids), instrument(freshInstrument()) {}
 
 Lv2Plugin::~Lv2Plugin() = default;
 
@@ -76,11 +75,21 @@ void Lv2Plugin::connectPort(std::uint32_t port, void* data) {
     }
 }
 
-void Lv2Plugin::activate() {
-    instrument = std::make_unique<Instrument>();
-    instrument->setSampleRate(sampleRate);
+std::unique_ptr<Instrument> Lv2Plugin::freshInstrument() const {
+    auto fresh = std::make_unique<Instrument>();
+    fresh->setSampleRate(sampleRate);
     if (tempoKnown) {
-        instrument->setTempo(tempo);
+        fresh->setTempo(tempo);
+    }
+    return fresh;
+}
+
+void Lv2Plugin::activate() {
+    try {
+        instrument = freshInstrument();
+    } catch (const std::bad_alloc&) {
+        // Out of memory: the instrument goes on as it was rather than
+        // throwing into the host.
     }
     appliedAll = false;
 }

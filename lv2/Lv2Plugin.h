@@ -61,6 +61,7 @@ private:
     };
 
     Lv2Plugin(double sampleRate, const Urids& urids);
+    std::unique_ptr<Instrument> freshInstrument() const;
     void applyPorts();
     void apply(ParameterIndex index, float portValue);
     void render(std::uint32_t offset, std::uint32_t frames);
@@ -69,9 +70,10 @@ private:
 
     const double sampleRate;
     const Urids urids;
-    std::unique_ptr<Instrument> instrument;
+    // The host's last tempo, which a fresh instrument takes too.
     double tempo = 0.0;
     bool tempoKnown = false;
+    std::unique_ptr<Instrument> instrument;
 
     const LV2_Atom_Sequence* events = nullptr;
     float* left = nullptr;
