@@ -52,6 +52,7 @@ const LV2_Descriptor descriptor{quor::lv2::kPluginUri, instantiate, connectPort,
 
 } // namespace
 
-extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(std::uint32_t index) {
+// LV2_SYMBOL_EXPORT gives C linkage and default visibility.
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(std::uint32_t index) {
     return index == 0 ? &descriptor : nullptr;
 }

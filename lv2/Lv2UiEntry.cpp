@@ -59,6 +59,7 @@ const LV2UI_Descriptor descriptor{quor::lv2::kUiUri, instantiate, cleanup, portE
 
 } // namespace
 
-extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(std::uint32_t index) {
+// LV2_SYMBOL_EXPORT gives C linkage and default visibility.
+LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(std::uint32_t index) {
     return index == 0 ? &descriptor : nullptr;
 }
