@@ -26,6 +26,13 @@ Lv2World::Lv2World() {
     lilv_node_free(quorUri);
 }
 
+Lv2World::~Lv2World() {
+    for (LilvNode* const node : nodes) {
+        lilv_node_free(node);
+    }
+    lilv_world_free(lilvWorld);
+}
+
 const LilvNode* Lv2World::uri(const std::string& text) {
     nodes.push_back(lilv_new_uri(lilvWorld, text.c_str()));
     return nodes.back();

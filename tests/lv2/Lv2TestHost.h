@@ -20,6 +20,9 @@ namespace quor::lv2::test {
 class Lv2World {
 public:
     static Lv2World& get();
+    ~Lv2World();
+    Lv2World(const Lv2World&) = delete;
+    Lv2World& operator=(const Lv2World&) = delete;
 
     LilvWorld* world() const { return lilvWorld; }
     // Null if lilv did not find the plug-in.
