@@ -23,6 +23,11 @@ public:
     // own; this is its only heartbeat. A listener that the frame calls from
     // here must not destroy this window before the call returns.
     virtual void pump() = 0;
+
+    // [UI thread] The platform's handle of the window (the X11 Window id in
+    // the pointer), for hosts that ask for it, e.g. LV2's X11 UIs; null
+    // where the platform's window does not say.
+    virtual void* nativeHandle() const { return nullptr; }
 };
 
 } // namespace quor::gui

@@ -266,6 +266,10 @@ void X11ChildWindow::presentPixels(const CPixelBuffer& pixels, const CRect& area
     show(area);
 }
 
+void* X11ChildWindow::nativeHandle() const {
+    return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window));
+}
+
 void X11ChildWindow::pump() {
     for (;;) {
         XEvent event;

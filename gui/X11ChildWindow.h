@@ -41,6 +41,8 @@ public:
     void presentPixels(const CPixelBuffer& pixels, const CRect& area) override;
     // [UI thread]
     void pump() override;
+    // [UI thread] The window's X11 id.
+    void* nativeHandle() const override;
 
 private:
     // How a 0xFFRRGGBB pixel becomes one of the window's visual.

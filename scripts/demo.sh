@@ -19,8 +19,11 @@ cat <<MSG
 
 Rendered: $root/demo.wav (spectrogram: $root/demo.png)
 Plug-in:  $bin/Quor.so (Linux x86-64)
+          $bin/Quor.lv2 (LV2 bundle, Linux x86-64)
           $root/build-mingw/bin/Quor.dll (Windows x64)
 Install it for a Linux host by copying it into a VST folder the host scans:
   mkdir -p ~/.vst && cp "$bin/Quor.so" ~/.vst/
+or, for an LV2 host, the bundle into ~/.lv2:
+  mkdir -p ~/.lv2 && cp -r "$bin/Quor.lv2" ~/.lv2/
 For a Windows host, see "Installing on Windows" in README.md.
 MSG

@@ -16,6 +16,8 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick
   # other hosts and instruments that load our plug-in or check our host
   amsynth
+  # the LV2 build and its tests: headers, lilv as the host, lv2info, sord_validate
+  lv2-dev liblilv-dev lilv-utils sordi
   # the Windows build
   g++-mingw-w64-x86-64 mingw-w64-tools wine wine64
   # release archives

@@ -1,0 +1,181 @@
+#include "lv2/Lv2Ui.h"
+
+#include "gui/PlatformWindowFactory.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <new>
+
+namespace quor::lv2 {
+
+namespace {
+
+const void* findFeature(const LV2_Feature* const* features, const char* uri) {
+    if (features == nullptr) {
+        return nullptr;
+    }
+    for (const LV2_Feature* const* feature = features; *feature != nullptr; ++feature) {
+        if ((*feature)->URI != nullptr && std::strcmp((*feature)->URI, uri) == 0) {
+            return (*feature)->data;
+        }
+    }
+    return nullptr;
+}
+
+bool isParameter(std::int32_t index) {
+    return index >= 0 && index < kNumParams;
+}
+
+constexpr ParameterIndex kFollowers[] = {kFilterCutoff, kFilterResonance, kFilterCentreWidth};
+
+} // namespace
+
+std::unique_ptr<Lv2Ui> Lv2Ui::create(LV2UI_Write_Function write, LV2UI_Controller controller,
+                                     const LV2_Feature* const* features) {
+    void* const parent = const_cast<void*>(findFeature(features, LV2_UI__parent));
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    const auto* const touch = static_cast<const LV2UI_Touch*>(findFeature(features, LV2_UI__touch));
+    try {
+        std::unique_ptr<Lv2Ui> ui(new Lv2Ui(write, controller, touch));
+        if (!ui->open(parent)) {
+            return nullptr;
+        }
+        return ui;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+Lv2Ui::Lv2Ui(LV2UI_Write_Function writeFunction, LV2UI_Controller hostController,
+             const LV2UI_Touch* hostTouch)
+    : write(writeFunction), controller(hostController), touch(hostTouch) {
+    // The defaults until the host tells the ports' values, taken as the
+    // plug-in takes them.
+    for (const ParameterIndex index : restoreOrder()) {
+        const float normalised = parameterTable[static_cast<std::size_t>(index)].defaultValue;
+        ports[index] = toPortValue(index, normalised);
+        instrument.setParameter(index, normalised);
+    }
+}
+
+bool Lv2Ui::open(void* parent) {
+    frame = panel.open();
+    window = gui::createPlatformWindow(*frame, parent);
+    return window != nullptr;
+}
+
+Lv2Ui::~Lv2Ui() {
+    // The host is done with us: gestures the closing ends go nowhere.
+    panel.silence();
+    panel.closing();
+    window.reset();
+    frame.reset();
+    panel.closed();
+}
+
+LV2UI_Widget Lv2Ui::widget() const {
+    return window != nullptr ? window->nativeHandle() : nullptr;
+}
+
+void Lv2Ui::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,
+                      const void* buffer) {
+    const std::int32_t index = parameterOfPort(port);
+    if (!isParameter(index) || format != 0 || size != sizeof(float) || buffer == nullptr) {
+        return;
+    }
+    float value;
+    std::memcpy(&value, buffer, sizeof value);
+    // A host echoing what we wrote changes nothing.
+    if (std::bit_cast<std::uint32_t>(value) == std::bit_cast<std::uint32_t>(ports[index])) {
+        return;
+    }
+    take(static_cast<ParameterIndex>(index), value);
+}
+
+void Lv2Ui::take(ParameterIndex index, float portValue) {
+    const SynthEngine& engine = instrument.getEngine();
+    const PassType passBefore = engine.getFilterPassType();
+    const SlopeType slopeBefore = engine.getFilterSlopeType();
+    ports[index] = portValue;
+    instrument.setParameter(index, toNormalised(index, portValue));
+    const bool modeChanged =
+        engine.getFilterPassType() != passBefore || engine.getFilterSlopeType() != slopeBefore;
+    if (modeChanged) {
+        for (const ParameterIndex follower : kFollowers) {
+            instrument.setParameter(follower, toNormalised(follower, ports[follower]));
+        }
+    }
+    // Shown once the copy holds all it changed: the mode's presentation
+    // reads the followers' values.
+    show(index);
+    if (modeChanged) {
+        for (const ParameterIndex follower : kFollowers) {
+            show(follower);
+        }
+    }
+}
+
+// As the VST 2 build tells its editor: the value as the instrument took it,
+// and nothing for a parameter the filter's mode leaves unused.
+void Lv2Ui::show(ParameterIndex index) {
+    if (instrument.isInUse(index) && panel.isOpen()) {
+        panel.showChange(index, instrument.getParameter(index));
+    }
+}
+
+int Lv2Ui::idle() {
+    panel.applyPosted();
+    if (window != nullptr) {
+        window->pump();
+    }
+    return 0;
+}
+
+float Lv2Ui::value(std::int32_t index) const {
+    return instrument.getParameter(index);
+}
+
+DisplayText Lv2Ui::readoutText(std::int32_t index) const {
+    return instrument.readoutText(index);
+}
+
+std::string_view Lv2Ui::label(std::int32_t index) const {
+    return instrument.label(index);
+}
+
+bool Lv2Ui::isResonanceInUse() const {
+    return instrument.isResonanceInUse();
+}
+
+bool Lv2Ui::isCentreWidthInUse() const {
+    return instrument.isCentreWidthInUse();
+}
+
+void Lv2Ui::beginEdit(std::int32_t index) {
+    if (isParameter(index) && touch != nullptr && touch->touch != nullptr) {
+        touch->touch(touch->handle, portOf(static_cast<ParameterIndex>(index)), true);
+    }
+}
+
+void Lv2Ui::performEdit(std::int32_t index, float normalised) {
+    if (!isParameter(index)) {
+        return;
+    }
+    const auto parameter = static_cast<ParameterIndex>(index);
+    const float portValue = toPortValue(parameter, normalised);
+    take(parameter, portValue);
+    if (write != nullptr) {
+        write(controller, portOf(parameter), sizeof portValue, 0, &portValue);
+    }
+}
+
+void Lv2Ui::endEdit(std::int32_t index) {
+    if (isParameter(index) && touch != nullptr && touch->touch != nullptr) {
+        touch->touch(touch->handle, portOf(static_cast<ParameterIndex>(index)), false);
+    }
+}
+
+} // namespace quor::lv2
