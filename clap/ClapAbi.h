@@ -76,13 +76,11 @@ struct clap_process;
 
 // What process() answers.
 using clap_process_status = std::int32_t;
-enum : clap_process_status {
-    CLAP_PROCESS_ERROR = 0,
-    CLAP_PROCESS_CONTINUE = 1,
-    CLAP_PROCESS_CONTINUE_IF_NOT_QUIET = 2,
-    CLAP_PROCESS_TAIL = 3,
-    CLAP_PROCESS_SLEEP = 4,
-};
+inline constexpr clap_process_status CLAP_PROCESS_ERROR = 0;
+inline constexpr clap_process_status CLAP_PROCESS_CONTINUE = 1;
+inline constexpr clap_process_status CLAP_PROCESS_CONTINUE_IF_NOT_QUIET = 2;
+inline constexpr clap_process_status CLAP_PROCESS_TAIL = 3;
+inline constexpr clap_process_status CLAP_PROCESS_SLEEP = 4;
 
 struct clap_plugin {
     const clap_plugin_descriptor* desc;
