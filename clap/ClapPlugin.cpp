@@ -711,16 +711,22 @@ void ClapPlugin::onTimer(clap_id id) {
     if (!guiCreated || id != timerId || inTimer) {
         return;
     }
-    inTimer = true;
+    // Cleared however the tick ends, so that one failed tick stops none after it.
+    struct TickScope {
+        bool& flag;
+        explicit TickScope(bool& flag) : flag(flag) { flag = true; }
+        ~TickScope() { flag = false; }
+        TickScope(const TickScope&) = delete;
+        TickScope& operator=(const TickScope&) = delete;
+    } scope(inTimer);
     // Our own reference: the frame outlives this tick whatever it does.
     const gui::SharedPointer<gui::CFrame> current = frame;
     panel->applyPosted();
     if (window) {
         window->pump();
-    } else if (frame) {
-        frame->idle();
+    } else if (current) {
+        current->idle();
     }
-    inTimer = false;
 }
 
 // --- Extensions ----------------------------------------------------------------------
