@@ -2,6 +2,7 @@
 
 #include "clap/ClapAbi.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -112,8 +113,9 @@ public:
 
     // What the plug-in asked of the host.
     std::vector<clap_param_rescan_flags> rescans;
-    int callbackRequests = 0;
-    int flushRequests = 0;
+    // Asked for from any thread.
+    std::atomic<int> callbackRequests{0};
+    std::atomic<int> flushRequests{0};
     std::vector<clap_id> timers; // registered and not unregistered
     std::vector<OutputEvent> output;
     std::thread::id mainThread = std::this_thread::get_id();
