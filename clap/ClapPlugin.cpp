@@ -654,7 +654,9 @@ bool ClapPlugin::guiApiSupported(const char* api, bool floating) const {
 }
 
 bool ClapPlugin::guiCreate(const char* api, bool floating) {
-    if (guiCreated || !guiApiSupported(api, floating)) {
+    // The kit's views belong to the main thread: a host that says this is
+    // another one gets no editor.
+    if (guiCreated || !guiApiSupported(api, floating) || !isMainThread(true)) {
         return false;
     }
     clap_id id = CLAP_INVALID_ID;
@@ -693,7 +695,8 @@ void ClapPlugin::guiDestroy() {
 }
 
 bool ClapPlugin::guiSetParent(const clap_window* parent) {
-    if (!guiCreated || parent == nullptr || (parent->api != nullptr && !equal(parent->api, kWindowApi))) {
+    if (!guiCreated || parent == nullptr || !isMainThread(true) ||
+        (parent->api != nullptr && !equal(parent->api, kWindowApi))) {
         return false;
     }
     window.reset();
@@ -708,7 +711,7 @@ bool ClapPlugin::guiSetParent(const clap_window* parent) {
 }
 
 void ClapPlugin::onTimer(clap_id id) {
-    if (!guiCreated || id != timerId || inTimer) {
+    if (!guiCreated || id != timerId || inTimer || !isMainThread(true)) {
         return;
     }
     // Cleared however the tick ends, so that one failed tick stops none after it.

@@ -257,6 +257,14 @@ TEST(ClapParamsThreads, ThreadCheckDecidesWhereTheRescanRuns) {
     other.join();
     EXPECT_TRUE(refused);
     EXPECT_FALSE(host.save().empty());
+    // So is the editor.
+    bool created = true;
+    std::thread gui([&] { created = host.gui->create(&host.plugin(), CLAP_WINDOW_API_X11, false); });
+    gui.join();
+    EXPECT_FALSE(created);
+    EXPECT_TRUE(host.timers.empty());
+    EXPECT_TRUE(host.gui->create(&host.plugin(), CLAP_WINDOW_API_X11, false));
+    host.gui->destroy(&host.plugin());
 }
 
 TEST_F(ClapParams, FlushAppliesValuesWhileNotProcessing) {
