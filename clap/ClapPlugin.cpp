@@ -88,7 +88,9 @@ std::optional<ParameterIndex> indexOfId(clap_id id) {
 
 void copyTo(char* destination, std::size_t capacity, std::string_view text) {
     const std::size_t length = std::min(text.size(), capacity - 1);
-    std::memcpy(destination, text.data(), length);
+    if (length > 0) {
+        std::memcpy(destination, text.data(), length);
+    }
     destination[length] = '\0';
 }
 

@@ -320,6 +320,9 @@ bool ClapTestHost::load(const std::vector<std::uint8_t>& bytes) const {
                             auto& c = *static_cast<ReadCursor*>(s->ctx);
                             const std::uint64_t left = c.bytes->size() - c.position;
                             const std::uint64_t taken = std::min<std::uint64_t>({size, left, 77});
+                            if (taken == 0) {
+                                return std::int64_t{0};
+                            }
                             std::memcpy(buffer, c.bytes->data() + c.position, taken);
                             c.position += taken;
                             return static_cast<std::int64_t>(taken);
