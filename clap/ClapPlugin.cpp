@@ -11,7 +11,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <span>
 #include <string_view>
 #include <vector>
 
