@@ -18,12 +18,14 @@ sox demo.wav -n spectrogram -x 1200 -y 513 -t "Quor demo" -o demo.png
 cat <<MSG
 
 Rendered: $root/demo.wav (spectrogram: $root/demo.png)
-Plug-in:  $bin/Quor.so (Linux x86-64)
-          $bin/Quor.lv2 (LV2 bundle, Linux x86-64)
-          $root/build-mingw/bin/Quor.dll (Windows x64)
-Install it for a Linux host by copying it into a VST folder the host scans:
+Plug-in:  $bin/Quor.so (Linux x86-64, VST 2.4)
+          $bin/Quor.lv2 (Linux x86-64, LV2 bundle)
+          $bin/Quor.clap (Linux x86-64, CLAP)
+          $root/build-mingw/bin/Quor.dll (Windows x64, VST 2.4)
+          $root/build-mingw/bin/Quor.clap (Windows x64, CLAP)
+Install it for a Linux host by copying it into a folder the host scans:
   mkdir -p ~/.vst && cp "$bin/Quor.so" ~/.vst/
-or, for an LV2 host, the bundle into ~/.lv2:
   mkdir -p ~/.lv2 && cp -r "$bin/Quor.lv2" ~/.lv2/
+  mkdir -p ~/.clap && cp "$bin/Quor.clap" ~/.clap/
 For a Windows host, see "Installing on Windows" in README.md.
 MSG

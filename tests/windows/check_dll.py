@@ -4,14 +4,15 @@
 - It imports only libraries every Windows system has: a MinGW runtime DLL
   (libstdc++, libgcc, winpthread) would make LoadLibrary fail on a machine
   without MinGW.
-- It exports exactly VSTPluginMain and main, both at one address.
+- It exports exactly VSTPluginMain and main, both at one address (or, with
+  --entries, exactly the names given: clap_entry for Quor.clap).
 - Its RT_BITMAP resources are ids 101 to 113 of Quor.rc, each the named .bmp
   file without its 14-byte file header (what FindResource/LoadResource give),
   and the pixels are there only once: no second, compiled-in copy of a file.
 - Every compile unit of our own sources was built with -ffp-contract=off
   (read from the DWARF producer strings, when the build carries debug info).
 
-Usage: check_dll.py DLL RC_FILE SOURCE_ROOT [OBJDUMP]
+Usage: check_dll.py [--entries NAME,...] DLL RC_FILE SOURCE_ROOT [OBJDUMP]
 Exit codes: 0 pass, 1 fail, 77 skipped (no DLL or no objdump).
 """
 
@@ -85,7 +86,7 @@ def check_exports(headers):
     if set(names) != ENTRY_NAMES:
         fail("exports %s, expected exactly %s" % (sorted(names), sorted(ENTRY_NAMES)))
     elif len(set(names.values())) != 1 or None in names.values():
-        fail("VSTPluginMain and main are not one address")
+        fail("%s are not one address" % " and ".join(sorted(names)))
 
 
 class PeImage:
@@ -192,6 +193,10 @@ def check_float_contraction(objdump, dll, source_root):
 
 
 def main():
+    global ENTRY_NAMES
+    if len(sys.argv) > 2 and sys.argv[1] == "--entries":
+        ENTRY_NAMES = set(sys.argv[2].split(","))
+        del sys.argv[1:3]
     if len(sys.argv) not in (4, 5):
         print(__doc__)
         return 1

@@ -13,15 +13,20 @@ fi
 jobs=${QUOR_JOBS:-2}
 cmake --build "$build" -j"$jobs" || exit 1
 
-dll=$build/bin/Quor.dll
-[ -f "$dll" ] || { echo "FAIL: the build made no $dll"; exit 1; }
-first=$(sha256sum "$dll" | cut -d' ' -f1)
-rm -f "$dll"
-cmake --build "$build" --target Quor -j"$jobs" >/dev/null || exit 1
-second=$(sha256sum "$dll" | cut -d' ' -f1)
-echo "Quor.dll linked twice: $first"
-echo "                       $second"
-if [ "$first" != "$second" ]; then
-    echo "FAIL: two links of the same objects differ"
-    exit 1
-fi
+# Each module, linked again from the same objects, has the same bytes.
+relink() { # file target
+    local module=$build/bin/$1 first second
+    [ -f "$module" ] || { echo "FAIL: the build made no $module"; exit 1; }
+    first=$(sha256sum "$module" | cut -d' ' -f1)
+    rm -f "$module"
+    cmake --build "$build" --target "$2" -j"$jobs" >/dev/null || exit 1
+    second=$(sha256sum "$module" | cut -d' ' -f1)
+    echo "$1 linked twice: $first"
+    echo "$(printf '%*s' ${#1} '')               $second"
+    if [ "$first" != "$second" ]; then
+        echo "FAIL: two links of the same objects differ ($1)"
+        exit 1
+    fi
+}
+relink Quor.dll Quor
+relink Quor.clap QuorClap

@@ -1,0 +1,268 @@
+// The editor in a real X11 window, as a CLAP host shows it: the test host
+// creates the GUI for the x11 API, hands it a top-level window of its own as
+// the parent, and drives it only through its timer (CLAP hosts send no idle
+// calls). A user's mouse (xdotool, through the X server) turns the cutoff
+// knob and chooses Band: the host hears the gestures and values as output
+// events at the next flush, which the plug-in asked for. A change the host
+// makes on its audio thread shows in the window at the next timer tick, not
+// before. Run under Xvfb (see CMakeLists.txt).
+
+#include "core/ParameterTable.h"
+#include "tests/clap/ClapTestHost.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace quor::claptest {
+namespace {
+
+constexpr unsigned kWidth = 600;
+constexpr unsigned kHeight = 375;
+
+clap_id idOf(ParameterIndex index) {
+    return parameterTable[static_cast<std::size_t>(index)].id;
+}
+
+class ClapEditorWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr) << "no X display: run under xvfb-run";
+        ASSERT_NE(host.gui, nullptr);
+        ASSERT_TRUE(host.activate());
+        const int screen = DefaultScreen(display);
+        window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kWidth, kHeight, 0,
+                                     0, BlackPixel(display, screen));
+        XSelectInput(display, window, StructureNotifyMask);
+        XMapWindow(display, window);
+        for (XEvent event{}; event.type != MapNotify;) {
+            XNextEvent(display, &event);
+        }
+    }
+
+    void TearDown() override {
+        if (host.gui != nullptr) {
+            host.gui->destroy(&host.plugin());
+        }
+        if (display != nullptr) {
+            if (window != 0) {
+                XDestroyWindow(display, window);
+            }
+            XCloseDisplay(display);
+        }
+    }
+
+    bool open() {
+        const clap_plugin* p = &host.plugin();
+        if (!host.gui->create(p, CLAP_WINDOW_API_X11, false)) {
+            return false;
+        }
+        clap_window parent{};
+        parent.api = CLAP_WINDOW_API_X11;
+        parent.x11 = window;
+        return host.gui->set_parent(p, &parent) && host.gui->show(p);
+    }
+
+    // The host's timer: ticks until `done` holds or the rounds run out.
+    bool tickUntil(const std::function<bool()>& done, int rounds = 200) {
+        for (int i = 0; i < rounds; ++i) {
+            for (const clap_id id : host.timers) {
+                host.timerSupport->on_timer(&host.plugin(), id);
+            }
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+
+    // Flushes as the host does when the plug-in asked for it.
+    void flushIfAsked() {
+        if (host.flushRequests > flushesRun) {
+            flushesRun = host.flushRequests;
+            host.flush(EventList{});
+        }
+    }
+
+    static void xdotool(const std::string& arguments) {
+        ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+    }
+
+    std::vector<unsigned long> screenshot() {
+        XSync(display, False);
+        std::vector<unsigned long> pixels;
+        XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return pixels;
+        }
+        for (unsigned y = 0; y < kHeight; ++y) {
+            for (unsigned x = 0; x < kWidth; ++x) {
+                pixels.push_back(XGetPixel(image, static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFFu);
+            }
+        }
+        XDestroyImage(image);
+        return pixels;
+    }
+
+    std::vector<Window> children() {
+        Window root = 0;
+        Window parent = 0;
+        Window* list = nullptr;
+        unsigned count = 0;
+        std::vector<Window> found;
+        if (XQueryTree(display, window, &root, &parent, &list, &count) != 0) {
+            found.assign(list, list + count);
+            XFree(list);
+        }
+        return found;
+    }
+
+    ClapTestHost host;
+    Display* display = nullptr;
+    Window window = 0;
+    int flushesRun = 0;
+};
+
+TEST_F(ClapEditorWindow, AsksForTheX11ApiAndTheHostsTimer) {
+    const clap_plugin* p = &host.plugin();
+    EXPECT_TRUE(host.gui->is_api_supported(p, CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE(host.gui->is_api_supported(p, CLAP_WINDOW_API_X11, true));
+    EXPECT_FALSE(host.gui->is_api_supported(p, CLAP_WINDOW_API_WIN32, false));
+    EXPECT_FALSE(host.gui->is_api_supported(p, nullptr, false));
+    const char* api = nullptr;
+    bool floating = true;
+    ASSERT_TRUE(host.gui->get_preferred_api(p, &api, &floating));
+    EXPECT_STREQ(api, CLAP_WINDOW_API_X11);
+    EXPECT_FALSE(floating);
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    ASSERT_TRUE(host.gui->get_size(p, &width, &height));
+    EXPECT_EQ(width, kWidth);
+    EXPECT_EQ(height, kHeight);
+    EXPECT_FALSE(host.gui->can_resize(p));
+    EXPECT_FALSE(host.gui->set_size(p, 800, 500));
+    EXPECT_FALSE(host.gui->set_parent(p, nullptr)); // before create
+
+    EXPECT_TRUE(host.timers.empty());
+    ASSERT_TRUE(open());
+    EXPECT_EQ(host.timers.size(), 1u);
+    EXPECT_FALSE(host.gui->create(p, CLAP_WINDOW_API_X11, false)); // already created
+    tickUntil([] { return false; }, 5);
+    const std::vector<Window> inside = children();
+    ASSERT_EQ(inside.size(), 1u);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, inside[0], &attributes);
+    EXPECT_EQ(attributes.width, static_cast<int>(kWidth));
+    EXPECT_EQ(attributes.height, static_cast<int>(kHeight));
+    EXPECT_EQ(attributes.map_state, IsViewable);
+    // A timer the plug-in never asked for is ignored.
+    host.timerSupport->on_timer(p, 12345);
+
+    host.gui->destroy(p);
+    EXPECT_TRUE(host.timers.empty());
+    XSync(display, False);
+    EXPECT_TRUE(children().empty());
+    host.gui->destroy(p); // twice is harmless
+
+    // Without the host's timers there is no heartbeat: no GUI.
+    ClapTestHost timerless(ClapTestHost::Options{false, false});
+    EXPECT_FALSE(timerless.gui->is_api_supported(&timerless.plugin(), CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE(timerless.gui->create(&timerless.plugin(), CLAP_WINDOW_API_X11, false));
+}
+
+TEST_F(ClapEditorWindow, TheMouseReachesTheHostAsGesturesAndValues) {
+    ASSERT_TRUE(open());
+    tickUntil([] { return false; }, 5);
+
+    // The cutoff knob, 40 pixels down: a fifth of a turn.
+    xdotool("mousemove 160 276 mousedown 1 mousemove 160 290 mousemove 160 316 mouseup 1");
+    const auto gestureEnded = [&] {
+        flushIfAsked();
+        return !host.output.empty() && host.output.back().type == CLAP_EVENT_PARAM_GESTURE_END;
+    };
+    ASSERT_TRUE(tickUntil(gestureEnded));
+    EXPECT_GT(host.flushRequests, 0);
+    EXPECT_EQ(host.value(idOf(kFilterCutoff)), static_cast<double>(0.8f));
+    ASSERT_GE(host.output.size(), 3u);
+    EXPECT_EQ(host.output.front().type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
+    EXPECT_EQ(host.output.front().id, idOf(kFilterCutoff));
+    const OutputEvent& last = host.output[host.output.size() - 2];
+    EXPECT_EQ(last.type, CLAP_EVENT_PARAM_VALUE);
+    EXPECT_EQ(last.id, idOf(kFilterCutoff));
+    EXPECT_EQ(last.value, host.value(idOf(kFilterCutoff)));
+    EXPECT_EQ(host.output.back().id, idOf(kFilterCutoff));
+
+    // Band from the pass menu: the value is the entry's index, and the
+    // rename check runs on the main thread at once.
+    host.output.clear();
+    host.rescans.clear();
+    xdotool("mousemove 87 272 click 1");
+    tickUntil([] { return false; }, 10);
+    xdotool("mousemove 60 321 click 1");
+    ASSERT_TRUE(tickUntil([&] {
+        flushIfAsked();
+        return host.output.size() >= 3;
+    }));
+    ASSERT_EQ(host.output.size(), 3u);
+    EXPECT_EQ(host.output[1].type, CLAP_EVENT_PARAM_VALUE);
+    EXPECT_EQ(host.output[1].id, idOf(kFilterPassType));
+    EXPECT_EQ(host.output[1].value, 2.0);
+    EXPECT_EQ(host.value(idOf(kFilterPassType)), 2.0);
+    ASSERT_FALSE(host.rescans.empty());
+    EXPECT_EQ(host.callbackRequests, 0);
+
+    // While processing, the edits go out with the next block instead.
+    ASSERT_TRUE(host.startProcessing());
+    host.output.clear();
+    const int flushesBefore = host.flushRequests;
+    xdotool("mousemove 160 276 mousedown 1 mousemove 160 270 mousemove 160 260 mouseup 1");
+    tickUntil([] { return false; }, 20);
+    EXPECT_EQ(host.flushRequests, flushesBefore);
+    EXPECT_TRUE(host.output.empty());
+    host.process(64, EventList{});
+    ASSERT_GE(host.output.size(), 3u);
+    EXPECT_EQ(host.output.front().type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
+    EXPECT_EQ(host.output.back().type, CLAP_EVENT_PARAM_GESTURE_END);
+}
+
+TEST_F(ClapEditorWindow, AudioThreadChangesShowAtTheNextTimerTick) {
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(host.startProcessing());
+    tickUntil([] { return false; }, 5);
+    const std::vector<unsigned long> before = screenshot();
+    ASSERT_FALSE(before.empty());
+
+    EventList events;
+    events.param(0, idOf(kFilterPassType), 3.0);  // Notch: the knob becomes the width
+    events.param(0, idOf(kOsc1Waveform), 3.0);
+    events.param(0, idOf(kDelayOn), 1.0);
+    std::thread audio([&] { host.process(256, events); });
+    audio.join();
+    // Nothing moves until the host's timer runs.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(screenshot() == before);
+    tickUntil([] { return false; }, 5);
+    const std::vector<unsigned long> after = screenshot();
+    EXPECT_FALSE(after == before);
+
+    // Closing and opening again shows the same picture.
+    host.gui->destroy(&host.plugin());
+    ASSERT_TRUE(open());
+    tickUntil([] { return false; }, 5);
+    EXPECT_TRUE(screenshot() == after);
+}
+
+} // namespace
+} // namespace quor::claptest

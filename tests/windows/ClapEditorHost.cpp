@@ -1,0 +1,401 @@
+// quor-clap-editor-host: opens Quor.clap's editor as a Windows CLAP host
+// does, and checks what a user would see and do. The host creates the GUI
+// for the win32 API, gives it a top-level window of its own as the parent
+// and drives it with its timer support (the loop calls on_timer every 15 ms,
+// between window messages); it records what the plug-in asks of it.
+//   - takes a screenshot of the window's client area from the screen (GDI),
+//     for the caller to compare with the offscreen picture of the same state;
+//   - clicks (real mouse input, through the window system) on one light,
+//     flushes the parameters as the plug-in asks (request_flush) and checks
+//     that the host heard a gesture begin, the light's new value and the
+//     gesture's end, as output events;
+//   - takes a second screenshot after the click.
+// Screenshots are binary PPM files (P6), the plain RGB pixels.
+//
+// Usage: quor-clap-editor-host.exe QUOR.clap --shot BEFORE.ppm [--patch FILE]...
+//            [--click X,Y --parameter ID --shot-after AFTER.ppm]
+// Exit code 0 when the window opened, the shots were written and the click
+// did what it should.
+
+#include "clap/ClapAbi.h"
+#include "core/ParameterTable.h"
+#include "host/HostError.h"
+#include "host/PatchFile.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using quor::HostError;
+
+struct Options {
+    std::string plugin;
+    std::vector<std::string> patches;
+    std::string shot;
+    std::optional<POINT> click;
+    clap_id parameter = CLAP_INVALID_ID;
+    std::string shotAfter;
+};
+
+Options parseOptions(int argc, char** argv) {
+    if (argc < 2) {
+        throw HostError("usage: quor-clap-editor-host QUOR.clap --shot BEFORE.ppm [--patch FILE]... "
+                        "[--click X,Y --parameter ID --shot-after AFTER.ppm]");
+    }
+    Options options;
+    options.plugin = argv[1];
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        const std::string value = argv[i + 1];
+        if (option == "--patch") {
+            options.patches.push_back(value);
+        } else if (option == "--shot") {
+            options.shot = value;
+        } else if (option == "--shot-after") {
+            options.shotAfter = value;
+        } else if (option == "--parameter") {
+            options.parameter = static_cast<clap_id>(std::stoul(value));
+        } else if (option == "--click") {
+            POINT point{};
+            if (std::sscanf(value.c_str(), "%ld,%ld", &point.x, &point.y) != 2) {
+                throw HostError("--click needs X,Y");
+            }
+            options.click = point;
+        } else {
+            throw HostError("unknown option " + option);
+        }
+    }
+    if (options.shot.empty()) {
+        throw HostError("no --shot file");
+    }
+    if (options.click && (options.parameter == CLAP_INVALID_ID || options.shotAfter.empty())) {
+        throw HostError("--click needs --parameter and --shot-after");
+    }
+    return options;
+}
+
+// What the plug-in asked of the host, and what it sent.
+struct HostRecord {
+    std::vector<clap_id> timers;
+    int flushRequests = 0;
+    std::vector<std::string> output;
+};
+HostRecord record;
+
+const void* hostExtension(const clap_host*, const char* id) {
+    static const clap_host_timer_support timers{
+        [](const clap_host*, std::uint32_t, clap_id* timer) {
+            *timer = static_cast<clap_id>(record.timers.size() + 1);
+            record.timers.push_back(*timer);
+            return true;
+        },
+        [](const clap_host*, clap_id) { return true; },
+    };
+    static const clap_host_params params{
+        [](const clap_host*, clap_param_rescan_flags) {},
+        [](const clap_host*, clap_id, clap_param_clear_flags) {},
+        [](const clap_host*) { ++record.flushRequests; },
+    };
+    if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) {
+        return &timers;
+    }
+    if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) {
+        return &params;
+    }
+    return nullptr;
+}
+
+// One list of parameter values for flush.
+struct ParamEvents {
+    std::vector<clap_event_param_value> events;
+    clap_input_events list{this,
+                           [](const clap_input_events* l) {
+                               return static_cast<std::uint32_t>(
+                                   static_cast<const ParamEvents*>(l->ctx)->events.size());
+                           },
+                           [](const clap_input_events* l, std::uint32_t i) {
+                               return &static_cast<const ParamEvents*>(l->ctx)->events[i].header;
+                           }};
+    void add(clap_id id, double value) {
+        clap_event_param_value e{};
+        e.header = {sizeof e, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0};
+        e.param_id = id;
+        e.note_id = -1;
+        e.port_index = -1;
+        e.channel = -1;
+        e.key = -1;
+        e.value = value;
+        events.push_back(e);
+    }
+};
+
+const clap_output_events outputEvents{
+    nullptr, [](const clap_output_events*, const clap_event_header* event) {
+        if (event->type == CLAP_EVENT_PARAM_VALUE) {
+            const auto& value = *reinterpret_cast<const clap_event_param_value*>(event);
+            record.output.push_back("value " + std::to_string(value.param_id) + " " +
+                                    std::to_string(value.value));
+        } else if (event->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ||
+                   event->type == CLAP_EVENT_PARAM_GESTURE_END) {
+            const auto& gesture = *reinterpret_cast<const clap_event_param_gesture*>(event);
+            record.output.push_back(
+                std::string(event->type == CLAP_EVENT_PARAM_GESTURE_BEGIN ? "begin " : "end ") +
+                std::to_string(gesture.param_id));
+        }
+        return true;
+    }};
+
+LRESULT CALLBACK hostWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE) {
+        return 0; // closed by the program, not by the window system
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The host's main loop for a while: messages, the plug-in's timer about every
+// 15 ms, and a flush whenever the plug-in asked for one.
+void runHostLoop(const clap_plugin* plugin, const clap_plugin_params* params,
+                 const clap_plugin_timer_support* timer, std::chrono::milliseconds length) {
+    int flushed = 0;
+    const ParamEvents none;
+    const auto end = std::chrono::steady_clock::now() + length;
+    while (std::chrono::steady_clock::now() < end) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        for (const clap_id id : record.timers) {
+            timer->on_timer(plugin, id);
+        }
+        if (record.flushRequests > flushed) {
+            flushed = record.flushRequests;
+            params->flush(plugin, &none.list, &outputEvents);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+}
+
+// The client area as the screen shows it, written as PPM.
+void screenshot(HWND window, int width, int height, const std::string& path) {
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const bool copied = picture != nullptr && SelectObject(memory, picture) != nullptr &&
+                        BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    std::vector<unsigned char> rgb;
+    if (copied) {
+        const auto* pixels = static_cast<const unsigned char*>(bits);
+        rgb.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+        for (int i = 0; i < width * height; ++i) {
+            rgb.push_back(pixels[i * 4 + 2]);
+            rgb.push_back(pixels[i * 4 + 1]);
+            rgb.push_back(pixels[i * 4 + 0]);
+        }
+    }
+    DeleteDC(memory);
+    if (picture != nullptr) {
+        DeleteObject(picture);
+    }
+    ReleaseDC(nullptr, screen);
+    if (!copied) {
+        throw HostError("cannot copy the window from the screen");
+    }
+    std::ofstream file(path, std::ios::binary);
+    file << "P6\n" << width << ' ' << height << "\n255\n";
+    file.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    if (!file) {
+        throw HostError("cannot write " + path);
+    }
+}
+
+void click(HWND window, POINT where) {
+    ClientToScreen(window, &where);
+    SetForegroundWindow(window);
+    SetCursorPos(where.x, where.y);
+    INPUT input[2]{};
+    input[0].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].type = INPUT_MOUSE;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    if (SendInput(2, input, sizeof(INPUT)) != 2) {
+        throw HostError("SendInput refused the click");
+    }
+}
+
+// A patch's normalised value as the CLAP value of the same setting.
+double clapValue(quor::ParameterIndex index, float normalised) {
+    const quor::Parameter& row = quor::parameterTable[static_cast<std::size_t>(index)];
+    if (row.kind == quor::ParameterKind::list) {
+        return std::round(static_cast<double>(normalised) * static_cast<double>(row.entries.size() - 1));
+    }
+    return static_cast<double>(normalised);
+}
+
+int run(const Options& options) {
+    HMODULE module = LoadLibraryA(options.plugin.c_str());
+    if (module == nullptr) {
+        throw HostError("cannot load " + options.plugin);
+    }
+    const auto* entry =
+        reinterpret_cast<const clap_plugin_entry*>(GetProcAddress(module, "clap_entry"));
+    if (entry == nullptr || !entry->init(options.plugin.c_str())) {
+        throw HostError("no clap_entry");
+    }
+    const auto* factory =
+        static_cast<const clap_plugin_factory*>(entry->get_factory(CLAP_PLUGIN_FACTORY_ID));
+    clap_host host{};
+    host.clap_version = kClapVersion;
+    host.name = "quor-clap-editor-host";
+    host.vendor = "Varnel";
+    host.url = "";
+    host.version = "1";
+    host.get_extension = hostExtension;
+    host.request_restart = [](const clap_host*) {};
+    host.request_process = [](const clap_host*) {};
+    host.request_callback = [](const clap_host*) {};
+    const clap_plugin* plugin = factory->create_plugin(factory, &host, "com.varnel.quor");
+    if (plugin == nullptr || !plugin->init(plugin)) {
+        throw HostError("the plug-in was not made");
+    }
+    const auto* params =
+        static_cast<const clap_plugin_params*>(plugin->get_extension(plugin, CLAP_EXT_PARAMS));
+    const auto* gui = static_cast<const clap_plugin_gui*>(plugin->get_extension(plugin, CLAP_EXT_GUI));
+    const auto* timer = static_cast<const clap_plugin_timer_support*>(
+        plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
+    if (params == nullptr || gui == nullptr || timer == nullptr) {
+        throw HostError("no params, gui or timer-support extension");
+    }
+    ParamEvents patch;
+    for (const std::string& file : options.patches) {
+        for (const quor::ParameterSetting& setting : quor::PatchFile::load(file)) {
+            const auto index = quor::parameterByKey(setting.parameter);
+            if (!index) {
+                throw HostError(setting.origin + ": no parameter '" + setting.parameter + "'");
+            }
+            patch.add(quor::parameterTable[static_cast<std::size_t>(*index)].id,
+                      clapValue(*index, setting.value));
+        }
+    }
+    params->flush(plugin, &patch.list, &outputEvents);
+
+    if (!gui->is_api_supported(plugin, CLAP_WINDOW_API_WIN32, false) ||
+        !gui->create(plugin, CLAP_WINDOW_API_WIN32, false)) {
+        throw HostError("the plug-in offers no embedded win32 GUI");
+    }
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    if (!gui->get_size(plugin, &width, &height)) {
+        throw HostError("the plug-in gives no editor size");
+    }
+    std::cout << "editor size " << width << " x " << height << "\n";
+
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = hostWindowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = L"QuorClapEditorHost";
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    RegisterClassW(&windowClass);
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+    RECT frame{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+    AdjustWindowRect(&frame, style, FALSE);
+    HWND window = CreateWindowExW(WS_EX_TOPMOST, L"QuorClapEditorHost", L"Quor", style, 40, 40,
+                                  frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                                  nullptr, instance, nullptr);
+    if (window == nullptr) {
+        throw HostError("cannot create the host window");
+    }
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    clap_window parent{};
+    parent.api = CLAP_WINDOW_API_WIN32;
+    parent.win32 = window;
+    if (!gui->set_parent(plugin, &parent) || !gui->show(plugin)) {
+        DestroyWindow(window);
+        throw HostError("the editor did not open in the window");
+    }
+    const int w = static_cast<int>(width);
+    const int h = static_cast<int>(height);
+    runHostLoop(plugin, params, timer, std::chrono::milliseconds(1500));
+    screenshot(window, w, h, options.shot);
+    std::cout << "screenshot: " << options.shot << "\n";
+
+    int failures = 0;
+    if (options.click) {
+        double before = -1.0;
+        params->get_value(plugin, options.parameter, &before);
+        record.output.clear();
+        click(window, *options.click);
+        runHostLoop(plugin, params, timer, std::chrono::milliseconds(1500));
+        double after = -1.0;
+        params->get_value(plugin, options.parameter, &after);
+        std::cout << "parameter " << options.parameter << ": " << before << " -> " << after
+                  << "\nthe plug-in told the host:";
+        for (const std::string& event : record.output) {
+            std::cout << " [" << event << "]";
+        }
+        std::cout << "\n";
+        const std::string id = std::to_string(options.parameter);
+        const std::vector<std::string> expected{
+            "begin " + id, "value " + id + " " + std::to_string(1.0 - before), "end " + id};
+        if (after != 1.0 - before) {
+            std::cout << "FAIL: the click did not flip the light's parameter\n";
+            ++failures;
+        }
+        if (record.output != expected) {
+            std::cout << "FAIL: expected exactly [begin] [value] [end] for parameter " << id << "\n";
+            ++failures;
+        }
+        if (record.flushRequests == 0) {
+            std::cout << "FAIL: the plug-in never asked for a flush\n";
+            ++failures;
+        }
+        screenshot(window, w, h, options.shotAfter);
+        std::cout << "screenshot after the click: " << options.shotAfter << "\n";
+    }
+    gui->destroy(plugin);
+    runHostLoop(plugin, params, timer, std::chrono::milliseconds(100));
+    DestroyWindow(window);
+    plugin->destroy(plugin);
+    entry->deinit();
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(parseOptions(argc, argv));
+    } catch (const std::exception& error) {
+        std::cerr << "quor-clap-editor-host: " << error.what() << "\n";
+        return 1;
+    }
+}
