@@ -4,7 +4,9 @@
 
 #include "Lv2TestHost.h"
 
+#include "gui/MouseEvents.h"
 #include "lv2/Lv2Ui.h"
+#include "tests/gui/GoldenImage.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -209,6 +211,38 @@ TEST_F(Lv2UiModelTest, GesturesWritePortValuesBracketedByTouch) {
     // The host echoing them back changes nothing more.
     portEvent(kDelayTime, 5.0f);
     EXPECT_EQ(host.writes.size(), 3u);
+}
+
+// The same panel and pictures as the VST 2 editor: the pictures its own tests
+// keep are what this UI shows for the same values.
+TEST_F(Lv2UiModelTest, ShowsTheVst2EditorsPicturesForTheSameValues) {
+    ui->idle();
+    gui::test::expectMatchesGolden(ui->getPanel().getFrame()->renderOffscreen(),
+                                   QUOR_EDITOR_GOLDEN_DIR, "defaults");
+    portEvent(kFilterPassType, 2.0f); // band-pass
+    portEvent(kFilterCentreWidth, 0.5f);
+    portEvent(kFilterCutoff, 0.5f);
+    // The VST 2 window opened at these values ends its read-out on the
+    // oscillator's level.
+    portEvent(kOsc1Amp, 0.5f);
+    portEvent(kOsc1Amp, 1.0f);
+    ui->idle();
+    gui::test::expectMatchesGolden(ui->getPanel().getFrame()->renderOffscreen(),
+                                   QUOR_EDITOR_GOLDEN_DIR, "width");
+}
+
+TEST_F(Lv2UiModelTest, AClickOnALightWritesItsPortInsideATouch) {
+    gui::CFrame& frame = *ui->getPanel().getFrame();
+    const gui::CPoint delayLight{537, 225};
+    frame.onMouseDown(delayLight, gui::kLButton);
+    frame.onMouseUp(delayLight, gui::kLButton);
+    ui->idle();
+    const std::vector<std::pair<std::uint32_t, float>> writes{{portOf(kDelayOn), 1.0f}};
+    EXPECT_EQ(host.writes, writes);
+    const std::vector<std::pair<std::uint32_t, bool>> touches{{portOf(kDelayOn), true},
+                                                              {portOf(kDelayOn), false}};
+    EXPECT_EQ(host.touches, touches);
+    EXPECT_EQ(ui->getPanel().getControl(kDelayOn)->getValue(), 1.0f);
 }
 
 } // namespace
