@@ -99,7 +99,7 @@ float Instrument::getParameter(std::int32_t index) const {
 
 std::string_view Instrument::name(std::int32_t index) const {
     if (!isParameterIndex(index)) {
-        return {};
+        return "";
     }
     const Parameter& row = rowOf(index);
     return engine.getFilterPassType() == kPassNotch ? row.notchText.name : row.text.name;
@@ -107,11 +107,11 @@ std::string_view Instrument::name(std::int32_t index) const {
 
 std::string_view Instrument::label(std::int32_t index) const {
     if (!isParameterIndex(index)) {
-        return {};
+        return "";
     }
     // Damping switched off has no frequency to carry a unit.
     if (index == kDelayFbDamp && !engine.isDelayDampingOn()) {
-        return {};
+        return "";
     }
     const Parameter& row = rowOf(index);
     return engine.getFilterPassType() == kPassNotch ? row.notchText.label : row.text.label;

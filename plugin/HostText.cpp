@@ -9,8 +9,11 @@ void copyText(char* destination, std::string_view text, std::size_t size) noexce
     if (destination == nullptr || size == 0) {
         return;
     }
+    // An empty view may have no storage at all: copy only what there is.
     const std::size_t length = std::min(text.size(), size - 1);
-    std::memcpy(destination, text.data(), length);
+    if (length > 0) {
+        std::memcpy(destination, text.data(), length);
+    }
     destination[length] = '\0';
 }
 
