@@ -21,6 +21,7 @@
 #include "core/ParameterTable.h"
 #include "host/HostError.h"
 #include "host/PatchFile.h"
+#include "host/SettingApplier.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -37,6 +38,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,8 +56,9 @@ struct Options {
 
 Options parseOptions(int argc, char** argv) {
     if (argc < 2) {
-        throw HostError("usage: quor-clap-editor-host QUOR.clap --shot BEFORE.ppm [--patch FILE]... "
-                        "[--click X,Y --parameter ID --shot-after AFTER.ppm]");
+        throw HostError(
+            "usage: quor-clap-editor-host QUOR.clap --shot BEFORE.ppm [--patch FILE]... "
+            "[--click X,Y --parameter ID --shot-after AFTER.ppm]");
     }
     Options options;
     options.plugin = argv[1];
@@ -253,7 +256,8 @@ void click(HWND window, POINT where) {
 double clapValue(quor::ParameterIndex index, float normalised) {
     const quor::Parameter& row = quor::parameterTable[static_cast<std::size_t>(index)];
     if (row.kind == quor::ParameterKind::list) {
-        return std::round(static_cast<double>(normalised) * static_cast<double>(row.entries.size() - 1));
+        return std::round(static_cast<double>(normalised) *
+                          static_cast<double>(row.entries.size() - 1));
     }
     return static_cast<double>(normalised);
 }
@@ -286,23 +290,26 @@ int run(const Options& options) {
     }
     const auto* params =
         static_cast<const clap_plugin_params*>(plugin->get_extension(plugin, CLAP_EXT_PARAMS));
-    const auto* gui = static_cast<const clap_plugin_gui*>(plugin->get_extension(plugin, CLAP_EXT_GUI));
+    const auto* gui =
+        static_cast<const clap_plugin_gui*>(plugin->get_extension(plugin, CLAP_EXT_GUI));
     const auto* timer = static_cast<const clap_plugin_timer_support*>(
         plugin->get_extension(plugin, CLAP_EXT_TIMER_SUPPORT));
     if (params == nullptr || gui == nullptr || timer == nullptr) {
         throw HostError("no params, gui or timer-support extension");
     }
-    ParamEvents patch;
+    // The patch as quor-render and quor-editor-png read it: names, units and
+    // the filter mode first.
+    std::vector<quor::ParameterSetting> settings;
     for (const std::string& file : options.patches) {
-        for (const quor::ParameterSetting& setting : quor::PatchFile::load(file)) {
-            const auto index = quor::parameterByKey(setting.parameter);
-            if (!index) {
-                throw HostError(setting.origin + ": no parameter '" + setting.parameter + "'");
-            }
-            patch.add(quor::parameterTable[static_cast<std::size_t>(*index)].id,
-                      clapValue(*index, setting.value));
+        for (quor::ParameterSetting& setting : quor::PatchFile::load(file)) {
+            settings.push_back(std::move(setting));
         }
     }
+    ParamEvents patch;
+    quor::SettingApplier::apply(settings, [&patch](quor::ParameterIndex index, float value) {
+        patch.add(quor::parameterTable[static_cast<std::size_t>(index)].id,
+                  clapValue(index, value));
+    });
     params->flush(plugin, &patch.list, &outputEvents);
 
     if (!gui->is_api_supported(plugin, CLAP_WINDOW_API_WIN32, false) ||
@@ -371,7 +378,8 @@ int run(const Options& options) {
             ++failures;
         }
         if (record.output != expected) {
-            std::cout << "FAIL: expected exactly [begin] [value] [end] for parameter " << id << "\n";
+            std::cout << "FAIL: expected exactly [begin] [value] [end] for parameter " << id
+                      << "\n";
             ++failures;
         }
         if (record.flushRequests == 0) {

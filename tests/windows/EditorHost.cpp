@@ -17,6 +17,7 @@
 #include "host/HostError.h"
 #include "host/HostListener.h"
 #include "host/PatchFile.h"
+#include "host/SettingApplier.h"
 #include "host/VstPlugin.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -32,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -180,15 +182,17 @@ void click(HWND window, POINT where) {
 int run(const Options& options) {
     EditLog log;
     quor::VstPlugin plugin(options.plugin, &log);
+    // The patch as quor-render and quor-editor-png read it: names, units and
+    // the filter mode first.
+    std::vector<quor::ParameterSetting> settings;
     for (const std::string& patch : options.patches) {
-        for (const quor::ParameterSetting& setting : quor::PatchFile::load(patch)) {
-            const std::optional<int> index = plugin.findParameter(setting.parameter);
-            if (!index) {
-                throw HostError(setting.origin + ": no parameter '" + setting.parameter + "'");
-            }
-            plugin.setParameter(*index, setting.value);
+        for (quor::ParameterSetting& setting : quor::PatchFile::load(patch)) {
+            settings.push_back(std::move(setting));
         }
     }
+    quor::SettingApplier::apply(settings, [&plugin](quor::ParameterIndex index, float value) {
+        plugin.setParameter(index, value);
+    });
     if ((plugin.flags() & vst::effFlagsHasEditor) == 0) {
         throw HostError("the plug-in declares no editor");
     }
