@@ -17,7 +17,7 @@ Lv2World& Lv2World::get() {
 }
 
 Lv2World::Lv2World() {
-    // The built bundle's folder first, then the spec bundles.
+    // The built bundle's folder first, then the LV2 schema bundles.
     setenv("LV2_PATH", QUOR_LV2_PATH, 1);
     lilvWorld = lilv_world_new();
     lilv_world_load_all(lilvWorld);

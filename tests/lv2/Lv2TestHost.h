@@ -15,7 +15,7 @@
 namespace quor::lv2::test {
 
 // The LV2 world as a host sees it: lilv reads LV2_PATH, which holds the
-// folder with the built bundle and Debian's spec bundles, and finds Quor
+// folder with the built bundle and Debian's LV2 schema bundles, and finds Quor
 // there. One per test program.
 class Lv2World {
 public:
