@@ -1,10 +1,12 @@
 #include "core/Instrument.h"
 
+#include "common/BlockSize.h"
 #include "common/DenormalGuard.h"
 #include "common/Saturate.h"
 #include "core/ExpScale.h"
 #include "core/FloatRounding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -65,14 +67,17 @@ void Instrument::processMidi(std::uint8_t status, std::uint8_t data1, std::uint8
 
 void Instrument::render(float* left, float* right, std::int32_t frames) {
     const DenormalGuard guard;
-    for (std::int32_t i = 0; i < frames; ++i) {
-        const StereoFrame frame = engine.render();
-        if (left != nullptr) {
-            left[i] = frame.left;
-        }
-        if (right != nullptr) {
-            right[i] = frame.right;
-        }
+    // A channel the host leaves out, or one buffer given for both, is served
+    // from scratch: the engine renders both channels in stages, each reading
+    // back what the last wrote. One shared buffer ends up with the right
+    // channel, as when each frame was stored left, then right.
+    float spareLeft[kMaxBlock];
+    float spareRight[kMaxBlock];
+    const bool ownLeft = left != nullptr && left != right;
+    for (std::int32_t done = 0; done < frames; done += kMaxBlock) {
+        const std::int32_t count = std::min(frames - done, kMaxBlock);
+        engine.renderBlock(ownLeft ? left + done : spareLeft,
+                           right != nullptr ? right + done : spareRight, count);
     }
 }
 

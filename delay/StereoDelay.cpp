@@ -172,6 +172,16 @@ void StereoDelay::fillGap(std::uint32_t from, std::uint32_t to) {
     }
 }
 
+void StereoDelay::processBlock(float* left, float* right, std::int32_t frames) {
+    applyPendingClear();
+    const Settings now = settings();
+    for (std::int32_t i = 0; i < frames; ++i) {
+        const StereoFrame frame = step({left[i], right[i]}, now);
+        left[i] = frame.left;
+        right[i] = frame.right;
+    }
+}
+
 [[gnu::cold]] void StereoDelay::clear() {
     std::fill_n(buffer.get(), bufferLength, StereoFrame{});
     writeIndex = 0;

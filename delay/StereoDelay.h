@@ -48,6 +48,9 @@ public:
     void setTempo(float bpm);                // [audio thread] between blocks
     void setSampleRate(std::uint32_t rate);  // [processing off]
     StereoFrame process(StereoFrame frame);  // [audio thread] inline below
+    // [audio thread] process() on each of `frames` frames in place, with the
+    // settings read once.
+    void processBlock(float* left, float* right, std::int32_t frames);
 
     std::int32_t getTime() const { return timeIndex; }
     FeedbackMode getFeedbackMode() const { return feedbackMode; }
@@ -68,6 +71,18 @@ public:
 
 private:
     using Pair = StereoPair;
+
+    // What one frame's processing reads of the settings.
+    struct Settings {
+        std::uint32_t length;
+        std::uint32_t gap;
+        FeedbackMode mode;
+        float feedback;
+        bool damping;
+        float mix;
+    };
+    Settings settings() const;
+    StereoFrame step(StereoFrame frame, const Settings& now);
 
     static Pair feedbackFrame(FeedbackMode mode, float fb, Pair in, Pair echo);
 
@@ -133,13 +148,23 @@ inline void StereoDelay::applyPendingClear() {
     }
 }
 
+inline StereoDelay::Settings StereoDelay::settings() const {
+    return {bufferLength,         lengths[static_cast<std::size_t>(timeIndex.load())],
+            feedbackMode,         feedback,
+            dampingFilter.isOn(), mix};
+}
+
 inline StereoFrame StereoDelay::process(StereoFrame frame) {
     applyPendingClear();
+    return step(frame, settings());
+}
+
+inline StereoFrame StereoDelay::step(StereoFrame frame, const Settings& now) {
     Pair wet{};
-    const std::uint32_t length = bufferLength;
+    const std::uint32_t length = now.length;
     if (length > 0) {
         const std::uint32_t w = writeIndex;
-        const std::uint32_t gap = lengths[static_cast<std::size_t>(timeIndex.load())];
+        const std::uint32_t gap = now.gap;
         StereoFrame* const ring = buffer.get();
         if (gap < length) {
             wet = toPair(ring[w]);
@@ -152,8 +177,8 @@ inline StereoFrame StereoDelay::process(StereoFrame frame) {
                 lastWriteIndex = target;
             }
             StereoFrame written =
-                toFrame(feedbackFrame(feedbackMode, feedback, toPair(frame), wet));
-            if (dampingFilter.isOn()) {
+                toFrame(feedbackFrame(now.mode, now.feedback, toPair(frame), wet));
+            if (now.damping) {
                 written = dampingFilter.process(written);
             }
             ring[target] = written;
@@ -172,7 +197,7 @@ inline StereoFrame StereoDelay::process(StereoFrame frame) {
     // Each side is scaled only where the mix leans away from it, so mix 0 sums
     // both unscaled.
     Pair dry = toPair(frame);
-    const float m = mix;
+    const float m = now.mix;
     if (m < 0.0f) {
         wet *= 1.0f + m;
     } else if (m > 0.0f) {

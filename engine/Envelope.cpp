@@ -24,6 +24,19 @@ float ratio(std::uint32_t position, std::uint32_t length) {
     return static_cast<float>(position) / static_cast<float>(length);
 }
 
+// The samples a stage can still give from `position` on, up to `frames`.
+std::int32_t runLength(std::uint32_t position, std::uint32_t length, std::int32_t frames) {
+    return static_cast<std::int32_t>(
+        std::min<std::uint32_t>(length - position, static_cast<std::uint32_t>(frames)));
+}
+
+void countMany(std::uint32_t& position, std::int32_t frames) {
+    const auto steps = static_cast<std::uint32_t>(frames);
+    position = steps > std::numeric_limits<std::uint32_t>::max() - position
+                   ? std::numeric_limits<std::uint32_t>::max()
+                   : position + steps;
+}
+
 } // namespace
 
 std::uint32_t Envelope::toSamples(std::uint32_t ms) const {
@@ -133,6 +146,87 @@ StereoFrame Envelope::process(StereoFrame frame) {
 
 float Envelope::process(float value) {
     return level() * value;
+}
+
+std::int32_t Envelope::renderLevels(float* levels, std::int32_t frames) {
+    std::int32_t done = 0;
+    while (done < frames && active) {
+        const std::int32_t run = renderRun(levels + done, frames - done);
+        if (run > 0) {
+            done += run;
+            continue;
+        }
+        // A stage boundary: the one-sample path moves through it.
+        levels[done++] = level();
+        advance();
+    }
+    return done;
+}
+
+// Samples inside one stage, where level() changes no stage and advance()
+// counts one step each: the same divisions, in a loop the compiler can
+// vectorise. Returns 0 where the next sample crosses a boundary.
+std::int32_t Envelope::renderRun(float* levels, std::int32_t frames) {
+    switch (stage) {
+    case EnvelopeStage::Attack: {
+        const std::uint32_t length = attackLength;
+        if (attackPos >= length) {
+            return 0;
+        }
+        const std::int32_t run = runLength(attackPos, length, frames);
+        for (std::int32_t i = 0; i < run; ++i) {
+            levels[i] = ratio(attackPos + static_cast<std::uint32_t>(i), length);
+        }
+        attackPos += static_cast<std::uint32_t>(run);
+        return run;
+    }
+    case EnvelopeStage::Decay: {
+        const std::uint32_t length = decayLength;
+        if (decayPos >= length) {
+            return 0;
+        }
+        const std::int32_t run = runLength(decayPos, length, frames);
+        const float fall = 1.0f - sustain;
+        for (std::int32_t i = 0; i < run; ++i) {
+            levels[i] = 1.0f - fall * ratio(decayPos + static_cast<std::uint32_t>(i), length);
+        }
+        decayPos += static_cast<std::uint32_t>(run);
+        return run;
+    }
+    case EnvelopeStage::Sustain:
+        std::fill_n(levels, frames, static_cast<float>(sustain));
+        return frames;
+    case EnvelopeStage::Release: {
+        const std::uint32_t length = releaseLength;
+        if (releasePos >= length) {
+            return 0;
+        }
+        const std::int32_t run = runLength(releasePos, length, frames);
+        const float from = sustain;
+        for (std::int32_t i = 0; i < run; ++i) {
+            levels[i] = (1.0f - ratio(releasePos + static_cast<std::uint32_t>(i), length)) * from;
+        }
+        releasePos += static_cast<std::uint32_t>(run);
+        return run;
+    }
+    }
+    return 0;
+}
+
+void Envelope::skip(std::int32_t frames) {
+    switch (stage) {
+    case EnvelopeStage::Attack:
+        countMany(attackPos, frames);
+        break;
+    case EnvelopeStage::Decay:
+        countMany(decayPos, frames);
+        break;
+    case EnvelopeStage::Release:
+        countMany(releasePos, frames);
+        break;
+    case EnvelopeStage::Sustain:
+        break;
+    }
 }
 
 } // namespace quor

@@ -45,8 +45,17 @@ public:
     StereoFrame process(StereoFrame frame); // [audio thread]
     float process(float value);             // [audio thread]
 
+    // [audio thread] The block forms. renderLevels takes the level and counts
+    // a sample, as level() then advance(), for up to `frames` samples while
+    // the envelope is active; the sample that ends it is included. It returns
+    // how many levels it wrote. skip counts `frames` samples without taking
+    // the level, as advance() repeated.
+    std::int32_t renderLevels(float* levels, std::int32_t frames);
+    void skip(std::int32_t frames);
+
 private:
     std::uint32_t toSamples(std::uint32_t ms) const;
+    std::int32_t renderRun(float* levels, std::int32_t frames);
 
     Relaxed<bool> on{false};
     Relaxed<std::uint32_t> sampleRate{44100};

@@ -50,6 +50,12 @@ StereoFrame spread(float s, float pan) {
     return {s, s};
 }
 
+// The two factors spread() multiplies a sample by; 1.0f where it keeps the
+// sample as it is, which multiplies to the very same bits.
+StereoFrame spreadFactors(float pan) {
+    return spread(1.0f, pan);
+}
+
 // NaN and negatives give 0, so no setting can carry a non-number into audio.
 float clampGain(float gain, float top) {
     return gain > 0.0f ? std::min(gain, top) : 0.0f;
@@ -68,6 +74,29 @@ StereoFrame Oscillator::render() {
     }
     const float gain = amp;
     return {frame.left * gain, frame.right * gain};
+}
+
+void Oscillator::renderBlock(float* left, float* right, std::int32_t frames) {
+    const float gain = amp;
+    if (!(frequency > 0.0f)) {
+        std::fill_n(left, frames, 0.0f * gain);
+        std::fill_n(right, frames, 0.0f * gain);
+        return;
+    }
+    // Everything render() reads per sample is read once: the step is the same
+    // division of the same two numbers on every sample.
+    const float* const table = WaveTables::table(waveform);
+    const float step = frequency / static_cast<float>(sampleRate.load());
+    const float level = velocity;
+    const StereoFrame factors = spreadFactors(pan);
+    float position = phase;
+    for (std::int32_t i = 0; i < frames; ++i) {
+        const float s = table[tableIndex(position)] * level * 0.5f;
+        left[i] = (factors.left * s) * gain;
+        right[i] = (factors.right * s) * gain;
+        position = wrapPhase(position + step);
+    }
+    phase = position;
 }
 
 void Oscillator::setWaveform(std::int32_t number) {

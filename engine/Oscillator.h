@@ -21,7 +21,9 @@ public:
     Oscillator(const Oscillator&) = delete;
     Oscillator& operator=(const Oscillator&) = delete;
 
-    StereoFrame render();                    // [audio thread]
+    StereoFrame render(); // [audio thread]
+    // [audio thread] render() for `frames` samples, into left and right.
+    void renderBlock(float* left, float* right, std::int32_t frames);
     void setWaveform(std::int32_t waveform); // [any thread] kept inside 0..4
     void setPan(float pan);                  // [any thread]
     void setAmp(float amp);                  // [any thread] 0..kMaxAmp, NaN is 0

@@ -8,6 +8,17 @@ StereoFrame OscillatorPair::render() {
     return {first.left + second.left, first.right + second.right};
 }
 
+void OscillatorPair::renderBlock(float* left, float* right, std::int32_t frames) {
+    float secondLeft[kMaxBlock];
+    float secondRight[kMaxBlock];
+    oscillator1.renderBlock(left, right, frames);
+    oscillator2.renderBlock(secondLeft, secondRight, frames);
+    for (std::int32_t i = 0; i < frames; ++i) {
+        left[i] = left[i] + secondLeft[i];
+        right[i] = right[i] + secondRight[i];
+    }
+}
+
 void OscillatorPair::setSampleRate(std::uint32_t rate) {
     oscillator1.setSampleRate(rate);
     oscillator2.setSampleRate(rate);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/BlockSize.h"
 #include "engine/Oscillator.h"
 
 #include <array>
@@ -14,7 +15,9 @@ public:
     OscillatorPair(const OscillatorPair&) = delete;
     OscillatorPair& operator=(const OscillatorPair&) = delete;
 
-    StereoFrame render();                   // [audio thread]
+    StereoFrame render(); // [audio thread]
+    // [audio thread] render() for up to kMaxBlock samples, into left and right.
+    void renderBlock(float* left, float* right, std::int32_t frames);
     void setSampleRate(std::uint32_t rate); // [processing off]
     void setNote(std::uint8_t key);         // [audio thread]
     void setVelocity(float velocity);       // [audio thread]

@@ -1,5 +1,6 @@
 #include "engine/SynthEngine.h"
 
+#include "common/BlockSize.h"
 #include "engine/WaveTables.h"
 
 #include <algorithm>
@@ -37,6 +38,65 @@ StereoFrame SynthEngine::render() {
         return renderBareVoice();
     }
     return renderChain();
+}
+
+void SynthEngine::renderBlock(float* left, float* right, std::int32_t frames) {
+    for (std::int32_t done = 0; done < frames; done += kMaxBlock) {
+        renderPiece(left + done, right + done, std::min(frames - done, kMaxBlock));
+    }
+}
+
+// The stages of render() one after the other over the piece: the voice while
+// the amplitude envelope lasts, silence after it, the delay, the main level.
+void SynthEngine::renderPiece(float* left, float* right, std::int32_t frames) {
+    const float gain = mainAmp;
+    const std::int32_t voiced = ampEnvelope.isActive() ? renderVoice(left, right, frames) : 0;
+    std::fill(left + voiced, left + frames, 0.0f);
+    std::fill(right + voiced, right + frames, 0.0f);
+    if (delay.isOn()) {
+        delay.processBlock(left, right, frames);
+    }
+    for (std::int32_t i = 0; i < frames; ++i) {
+        left[i] = left[i] * gain;
+        right[i] = right[i] * gain;
+    }
+}
+
+// Oscillators, filter and amplitude envelope for as many frames as the
+// envelope sounds, the frame that ends it included; returns that count.
+std::int32_t SynthEngine::renderVoice(float* left, float* right, std::int32_t frames) {
+    float levels[kMaxBlock];
+    const std::int32_t voiced = ampEnvelope.renderLevels(levels, frames);
+    oscillators.renderBlock(left, right, voiced);
+    if (filter.isOn()) {
+        filterVoice(left, right, voiced);
+    } else if (filterEnvelope.isActive()) {
+        filterEnvelope.skip(voiced);
+    }
+    for (std::int32_t i = 0; i < voiced; ++i) {
+        left[i] = left[i] * levels[i];
+        right[i] = right[i] * levels[i];
+    }
+    return voiced;
+}
+
+// The filter over the voice: swept frame by frame while the filter envelope
+// runs, at its last cutoff after that.
+void SynthEngine::filterVoice(float* left, float* right, std::int32_t frames) {
+    honourCutoffRestore();
+    std::int32_t swept = 0;
+    if (filterEnvelope.isOn()) {
+        float cutoffs[kMaxBlock];
+        swept = filterEnvelope.renderLevels(cutoffs, frames);
+        const float base = cutoff;
+        for (std::int32_t i = 0; i < swept; ++i) {
+            cutoffs[i] = sweepMemo.curveAt(cutoffs[i]) * base;
+        }
+        filter.processSweep(left, right, swept, cutoffs, sweepMemo.design());
+    } else if (filterEnvelope.isActive()) {
+        filterEnvelope.skip(frames);
+    }
+    filter.processBlock(left + swept, right + swept, frames - swept);
 }
 
 // Flattened: every engine, filter and delay call below is inlined into this

@@ -14,13 +14,15 @@
 namespace quor {
 
 // The sound engine: one monophonic voice (two oscillators, an amplitude and a
-// filter envelope), the main filter, the stereo delay and the main level,
-// producing one frame per call. It knows nothing of hosts or editors.
+// filter envelope), the main filter, the stereo delay and the main level. It
+// renders a block at a time, or one frame per call; a block gives exactly the
+// frames that as many single calls give. It knows nothing of hosts or editors.
 //
-// Threads: render() and processMidi() run on the audio thread, one after the
-// other. Every setter may run on any thread while render() runs; it is heard
-// from the next rendered sample. setTempo() runs on the audio thread between
-// blocks; setSampleRate() while processing is off.
+// Threads: renderBlock(), render() and processMidi() run on the audio thread,
+// one after the other. Every setter may run on any thread while the audio
+// thread renders; a block reads each setting once, so a change is heard from
+// the next block (a single frame: from the next frame). setTempo() runs on
+// the audio thread between blocks; setSampleRate() while processing is off.
 class SynthEngine {
 public:
     // The highest main level accepted (+60 dB); see Oscillator::kMaxAmp.
@@ -32,6 +34,8 @@ public:
 
     void init();          // builds the process-wide wave tables once
     StereoFrame render(); // [audio thread]
+    // [audio thread] `frames` frames into left and right, both non-null.
+    void renderBlock(float* left, float* right, std::int32_t frames);
     void processMidi(std::uint8_t status, std::uint8_t data1, std::uint8_t data2); // [audio thread]
     void setSampleRate(std::uint32_t rate); // [processing off]
     void setTempo(float bpm);               // [audio thread] between blocks
@@ -102,6 +106,9 @@ public:
     const StereoDelay& getDelay() const { return delay; }
 
 private:
+    void renderPiece(float* left, float* right, std::int32_t frames);
+    std::int32_t renderVoice(float* left, float* right, std::int32_t frames);
+    void filterVoice(float* left, float* right, std::int32_t frames);
     StereoFrame renderChain();
     StereoFrame renderBareVoice();
     StereoFrame envelopeStage(StereoFrame frame);

@@ -1,10 +1,13 @@
 #include "filter/Filter.h"
 
+#include "common/BlockSize.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <type_traits>
 
 namespace quor {
 
@@ -314,6 +317,135 @@ void Filter::clearChannel(int channel) {
         frame.right = 0.0f;
     }
     return frame;
+}
+
+// --- Block processing --------------------------------------------------------
+// The per-sample steps above, with every setting read once per block. The
+// arithmetic on each frame is the very same, so a block gives the bits that
+// frame-by-frame processing gives.
+
+template <typename Run> void Filter::withSections(int sections, Run run) {
+    switch (sections) {
+    case 1:
+        run(std::integral_constant<int, 1>{});
+        break;
+    case 2:
+        run(std::integral_constant<int, 2>{});
+        break;
+    default:
+        run(std::integral_constant<int, 4>{});
+        break;
+    }
+}
+
+template <typename Step>
+void Filter::runBlock(float* left, float* right, std::int32_t frames, Step step) {
+    Pair previous = toPair(output);
+    for (std::int32_t i = 0; i < frames; ++i) {
+        const Pair y = step(Pair{left[i], right[i]}, previous, i);
+        previous = bothFinite(y) ? y : toPair(keepFinite(toFrame(y)));
+        left[i] = previous[0];
+        right[i] = previous[1];
+    }
+    output = toFrame(previous);
+}
+
+void Filter::processBlock(float* left, float* right, std::int32_t frames) {
+    applyPendingClears();
+    const int sections = sectionCount(slopeType);
+    switch (passType.load()) {
+    case kPassLow:
+    case kPassHigh: {
+        const float gain = a0;
+        const float feedback = b1;
+        const float k = feedbackGain;
+        withSections(sections, [&](auto poles) {
+            runBlock(left, right, frames, [&](Pair x, Pair previous, std::int32_t) {
+                return cascadePoles<decltype(poles)::value>(x, previous, gain, feedback, k);
+            });
+        });
+        break;
+    }
+    case kPassBand: {
+        const BandCoefficients c = bandCoefficients();
+        withSections(sections, [&](auto count) {
+            runBlock(left, right, frames, [&](Pair x, Pair, std::int32_t) {
+                return cascadeBand<decltype(count)::value>(x, c);
+            });
+        });
+        break;
+    }
+    case kPassNotch: {
+        const NotchCoefficients c = notchCoefficients();
+        withSections(sections, [&](auto count) {
+            runBlock(left, right, frames, [&](Pair x, Pair, std::int32_t) {
+                return cascadeNotch<decltype(count)::value>(x, c);
+            });
+        });
+        break;
+    }
+    default:
+        runBlock(left, right, frames, [](Pair, Pair, std::int32_t) { return Pair{}; });
+        break;
+    }
+}
+
+void Filter::processSweep(float* left, float* right, std::int32_t frames, const float* hz,
+                          DesignMemo& memo) {
+    const PassType type = passType;
+    if (type != kPassLow && type != kPassHigh) {
+        // Band and notch designs follow every sample in full; they are not
+        // what a sweep usually drives.
+        for (std::int32_t i = 0; i < frames; ++i) {
+            setCutoff(hz[i], memo);
+            const StereoFrame frame = process({left[i], right[i]});
+            left[i] = frame.left;
+            right[i] = frame.right;
+        }
+        return;
+    }
+    float gains[kMaxBlock];
+    float feedbacks[kMaxBlock];
+    designSweep(type, hz, frames, memo, gains, feedbacks);
+    applyPendingClears();
+    const float k = feedbackGain;
+    withSections(sectionCount(slopeType), [&](auto poles) {
+        runBlock(left, right, frames, [&](Pair x, Pair previous, std::int32_t i) {
+            return cascadePoles<decltype(poles)::value>(x, previous, gains[i], feedbacks[i], k);
+        });
+    });
+}
+
+// The coefficients setCutoff(hz[i], memo) leaves for frame i; a design that
+// would not be finite keeps the frame before's, as there.
+void Filter::designSweep(PassType type, const float* hz, std::int32_t frames, DesignMemo& memo,
+                         float* gains, float* feedbacks) {
+    const std::uint32_t rate = sampleRate;
+    float gain = a0;
+    float feedback = b1;
+    bool designed = false;
+    float stored = 0.0f;
+    double radians = 0.0;
+    for (std::int32_t i = 0; i < frames; ++i) {
+        stored = frequencyOrZero(hz[i]);
+        radians = static_cast<double>(stored) * kTwoPi / static_cast<double>(rate);
+        const PoleDesign design = poleDesign(type, radians, &memo);
+        if (design.finite) {
+            gain = design.a0;
+            feedback = design.b1;
+            designed = true;
+        }
+        gains[i] = gain;
+        feedbacks[i] = feedback;
+    }
+    if (frames > 0) {
+        cutoff = stored;
+        omega = radians;
+    }
+    if (designed) {
+        a0 = gain;
+        b1 = feedback;
+    }
 }
 
 } // namespace quor

@@ -68,6 +68,13 @@ public:
 
     bool hasResonance() const;              // [any thread]
     StereoFrame process(StereoFrame frame); // [audio thread] inline below
+    // [audio thread] process() on each of `frames` frames (at most
+    // kMaxBlock) in place, with the settings read once.
+    void processBlock(float* left, float* right, std::int32_t frames);
+    // [audio thread] As setCutoff(hz[i], memo) and then process() on each
+    // frame i in turn, for at most kMaxBlock frames.
+    void processSweep(float* left, float* right, std::int32_t frames, const float* hz,
+                      DesignMemo& memo);
 
     // Getters: [any thread]; each reads one relaxed setting.
     PassType getPassType() const { return passType; }
@@ -95,6 +102,12 @@ private:
     using Pair = StereoPair;
     using PairBits = StereoPairBits;
 
+    struct BandCoefficients {
+        float upper;
+        float denominator;
+        float lower;
+    };
+
     struct NotchCoefficients {
         float twoCos;
         float radius;
@@ -113,9 +126,17 @@ private:
     static Pair loadPair(const float* memory);
     static void storePair(float* memory, Pair pair);
     static bool bothFinite(Pair pair);
-    template <int Poles> Pair cascadePoles(Pair x, Pair previous, float gain, float feedback);
-    template <int Sections> Pair cascadeBand(Pair x);
-    template <int Sections> Pair cascadeNotch(Pair x);
+    template <int Poles>
+    Pair cascadePoles(Pair x, Pair previous, float gain, float feedback, float k);
+    template <int Sections> Pair cascadeBand(Pair x, const BandCoefficients& c);
+    template <int Sections> Pair cascadeNotch(Pair x, const NotchCoefficients& c);
+    BandCoefficients bandCoefficients() const;
+    NotchCoefficients notchCoefficients() const;
+    template <typename Step>
+    void runBlock(float* left, float* right, std::int32_t frames, Step step);
+    template <typename Run> static void withSections(int sections, Run run);
+    void designSweep(PassType type, const float* hz, std::int32_t frames, DesignMemo& memo,
+                     float* gains, float* feedbacks);
 
     static bool hasResonanceFor(PassType type, SlopeType slope);
     static int sectionCount(SlopeType slope);
@@ -261,11 +282,11 @@ inline int Filter::sectionCount(SlopeType slope) {
 // take resonance feedback from the previous output, one sample late, with the
 // input gain k + 1 that keeps the low-pass at unity for a constant input.
 template <int Poles>
-inline Filter::Pair Filter::cascadePoles(Pair x, Pair previous, float gain, float feedback) {
+inline Filter::Pair Filter::cascadePoles(Pair x, Pair previous, float gain, float feedback,
+                                         float k) {
     if constexpr (Poles == 1) {
         return (-feedback) * previous + gain * x;
     } else {
-        const float k = feedbackGain;
         Pair u = x * (k + 1.0f) - k * previous;
         for (int i = 0; i < Poles; ++i) {
             float* const m = stageMemory + 2 * i;
@@ -277,10 +298,22 @@ inline Filter::Pair Filter::cascadePoles(Pair x, Pair previous, float gain, floa
     }
 }
 
-template <int Sections> inline Filter::Pair Filter::cascadeBand(Pair x) {
-    const float upper = bandUpper;
-    const float denominator = bandDenominator;
-    const float lower = bandLower;
+inline Filter::BandCoefficients Filter::bandCoefficients() const {
+    return {bandUpper, bandDenominator, bandLower};
+}
+
+inline Filter::NotchCoefficients Filter::notchCoefficients() const {
+    const float radius = poleRadius;
+    const double norm = notchNorm;
+    return {notchTwoCos, radius,
+            static_cast<float>(static_cast<double>(radius) * static_cast<double>(radius)),
+            static_cast<float>(norm), norm != 0.0};
+}
+
+template <int Sections> inline Filter::Pair Filter::cascadeBand(Pair x, const BandCoefficients& c) {
+    const float upper = c.upper;
+    const float denominator = c.denominator;
+    const float lower = c.lower;
     for (int i = 0; i < Sections; ++i) {
         float* const s1 = stageMemory + 4 * i;
         float* const s2 = s1 + 2;
@@ -294,13 +327,8 @@ template <int Sections> inline Filter::Pair Filter::cascadeBand(Pair x) {
     return x;
 }
 
-template <int Sections> inline Filter::Pair Filter::cascadeNotch(Pair x) {
-    const float radius = poleRadius;
-    const double norm = notchNorm;
-    const NotchCoefficients c{
-        notchTwoCos, radius,
-        static_cast<float>(static_cast<double>(radius) * static_cast<double>(radius)),
-        static_cast<float>(norm), norm != 0.0};
+template <int Sections>
+inline Filter::Pair Filter::cascadeNotch(Pair x, const NotchCoefficients& c) {
     for (int i = 0; i < Sections; ++i) {
         float* const in = notchInputMemory[i];
         float* const out = notchOutputMemory[i];
@@ -333,15 +361,16 @@ inline StereoFrame Filter::process(StereoFrame frame) {
         const Pair previous = toPair(output);
         const float gain = a0;
         const float feedback = b1;
+        const float k = feedbackGain;
         switch (sections) {
         case 1:
-            y = cascadePoles<1>(x, previous, gain, feedback);
+            y = cascadePoles<1>(x, previous, gain, feedback, k);
             break;
         case 2:
-            y = cascadePoles<2>(x, previous, gain, feedback);
+            y = cascadePoles<2>(x, previous, gain, feedback, k);
             break;
         default:
-            y = cascadePoles<4>(x, previous, gain, feedback);
+            y = cascadePoles<4>(x, previous, gain, feedback, k);
             break;
         }
         break;
@@ -349,26 +378,26 @@ inline StereoFrame Filter::process(StereoFrame frame) {
     case kPassBand:
         switch (sections) {
         case 1:
-            y = cascadeBand<1>(x);
+            y = cascadeBand<1>(x, bandCoefficients());
             break;
         case 2:
-            y = cascadeBand<2>(x);
+            y = cascadeBand<2>(x, bandCoefficients());
             break;
         default:
-            y = cascadeBand<4>(x);
+            y = cascadeBand<4>(x, bandCoefficients());
             break;
         }
         break;
     case kPassNotch:
         switch (sections) {
         case 1:
-            y = cascadeNotch<1>(x);
+            y = cascadeNotch<1>(x, notchCoefficients());
             break;
         case 2:
-            y = cascadeNotch<2>(x);
+            y = cascadeNotch<2>(x, notchCoefficients());
             break;
         default:
-            y = cascadeNotch<4>(x);
+            y = cascadeNotch<4>(x, notchCoefficients());
             break;
         }
         break;
