@@ -1,5 +1,6 @@
 #include "delay/StereoDelay.h"
 
+#include "common/BlockSize.h"
 #include "common/Saturate.h"
 
 #include <algorithm>
@@ -175,10 +176,87 @@ void StereoDelay::fillGap(std::uint32_t from, std::uint32_t to) {
 void StereoDelay::processBlock(float* left, float* right, std::int32_t frames) {
     applyPendingClear();
     const Settings now = settings();
-    for (std::int32_t i = 0; i < frames; ++i) {
+    std::int32_t done = 0;
+    // The frame after a resize or an emptying has its own bookkeeping.
+    while (done < frames && (resync || tempoDropped)) {
+        const StereoFrame frame = step({left[done], right[done]}, now);
+        left[done] = frame.left;
+        right[done] = frame.right;
+        ++done;
+    }
+    const std::int32_t rest = frames - done;
+    if (now.length > 0 && now.gap < now.length && now.gap >= static_cast<std::uint32_t>(rest)) {
+        echoBlock(left + done, right + done, rest, now);
+        return;
+    }
+    for (std::int32_t i = done; i < frames; ++i) {
         const StereoFrame frame = step({left[i], right[i]}, now);
         left[i] = frame.left;
         right[i] = frame.right;
+    }
+}
+
+// step() over a block whose echoes were all written before it: with the gap
+// at least the block long, no frame read here is written here, so every echo
+// is read first, the feedback damped as one block, and the writes and the
+// clearing of read frames then made in step()'s order.
+void StereoDelay::echoBlock(float* left, float* right, std::int32_t frames, const Settings& now) {
+    StereoFrame* const ring = buffer.get();
+    const std::uint32_t length = now.length;
+    float wetLeft[kMaxBlock];
+    float wetRight[kMaxBlock];
+    float backLeft[kMaxBlock];
+    float backRight[kMaxBlock];
+    std::uint32_t w = writeIndex;
+    for (std::int32_t i = 0; i < frames; ++i) {
+        const StereoFrame wet = ring[w];
+        wetLeft[i] = wet.left;
+        wetRight[i] = wet.right;
+        const Pair written = feedbackFrame(now.mode, now.feedback, Pair{left[i], right[i]},
+                                           Pair{wet.left, wet.right});
+        backLeft[i] = written[0];
+        backRight[i] = written[1];
+        w = w + 1 == length ? 0 : w + 1;
+    }
+    if (now.damping) {
+        dampingFilter.processBlock(backLeft, backRight, frames);
+    }
+    w = writeIndex;
+    std::uint32_t target = 0;
+    for (std::int32_t i = 0; i < frames; ++i) {
+        const std::uint32_t ahead = length - w;
+        target = now.gap < ahead ? w + now.gap : now.gap - ahead;
+        ring[target] = {backLeft[i], backRight[i]};
+        ring[w] = StereoFrame{};
+        w = w + 1 == length ? 0 : w + 1;
+    }
+    if (frames > 0) {
+        lastWriteIndex = target;
+        writeIndex = w;
+    }
+    mixBlock(left, right, wetLeft, wetRight, frames, now.mix);
+}
+
+void StereoDelay::mixBlock(float* left, float* right, const float* wetLeft, const float* wetRight,
+                           std::int32_t frames, float m) {
+    // As in step(): each side is scaled only where the mix leans away from it.
+    if (m < 0.0f) {
+        const float wetGain = 1.0f + m;
+        for (std::int32_t i = 0; i < frames; ++i) {
+            left[i] = left[i] + wetLeft[i] * wetGain;
+            right[i] = right[i] + wetRight[i] * wetGain;
+        }
+    } else if (m > 0.0f) {
+        const float dryGain = 1.0f - m;
+        for (std::int32_t i = 0; i < frames; ++i) {
+            left[i] = left[i] * dryGain + wetLeft[i];
+            right[i] = right[i] * dryGain + wetRight[i];
+        }
+    } else {
+        for (std::int32_t i = 0; i < frames; ++i) {
+            left[i] = left[i] + wetLeft[i];
+            right[i] = right[i] + wetRight[i];
+        }
     }
 }
 

@@ -83,6 +83,9 @@ private:
     };
     Settings settings() const;
     StereoFrame step(StereoFrame frame, const Settings& now);
+    void echoBlock(float* left, float* right, std::int32_t frames, const Settings& now);
+    static void mixBlock(float* left, float* right, const float* wetLeft, const float* wetRight,
+                         std::int32_t frames, float mix);
 
     static Pair feedbackFrame(FeedbackMode mode, float fb, Pair in, Pair echo);
 
