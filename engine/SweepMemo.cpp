@@ -1,25 +1,15 @@
 #include "engine/SweepMemo.h"
 
+#include "engine/SweepCurve.h"
+
+#include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 
 namespace quor {
 
-namespace {
-
-// The shared exponential curve from 0 to 1: 10^(e * log10(1 - 0 + 1)) + 0 - 1,
-// which is 2^e - 1. The logarithm of the constant span is taken once; the
-// power is not, because 2^e - 1 written any other way would differ in the
-// last bits.
-constexpr double kSweepMin = 0.0;
-const double kSweepLog = std::log10(static_cast<double>(1.0f - 0.0f + 1.0f));
-
-} // namespace
-
 float SweepMemo::curve(float level) {
-    const double power = std::pow(10.0, static_cast<double>(level) * kSweepLog);
-    return static_cast<float>((power + kSweepMin) - 1.0);
+    return SweepCurve::exact(level);
 }
 
 float SweepMemo::curveAt(float level) {
@@ -28,6 +18,23 @@ float SweepMemo::curveAt(float level) {
         lastFactor = curve(level);
     }
     return lastFactor;
+}
+
+void SweepMemo::fill(const float* levels, float* curves, std::int32_t count) {
+    if (count <= 0) {
+        return;
+    }
+    const auto held = std::bit_cast<std::uint32_t>(lastLevel);
+    const bool allHeld = std::all_of(levels, levels + count, [held](float level) {
+        return std::bit_cast<std::uint32_t>(level) == held;
+    });
+    if (allHeld) {
+        std::fill_n(curves, count, lastFactor);
+        return;
+    }
+    SweepCurve::fill(levels, curves, count);
+    lastLevel = levels[count - 1];
+    lastFactor = curves[count - 1];
 }
 
 } // namespace quor

@@ -2,6 +2,8 @@
 
 #include "filter/Filter.h"
 
+#include <cstdint>
+
 namespace quor {
 
 // The last step of the filter envelope's sweep: its level, the power of the
@@ -17,8 +19,12 @@ public:
     // The sweep from level 0 to 1 along the shared exponential curve.
     static float curve(float level);
     // curve(level), remembered for the next call.
-    float curveAt(float level);                         // [audio thread]
-    Filter::DesignMemo& design() { return lastDesign; } // [audio thread]
+    float curveAt(float level); // [audio thread]
+    // curveAt() for each of `count` levels into curves (which may be levels):
+    // a block that holds the remembered level throughout (a sustain) takes
+    // its curve without a power, any other block takes SweepCurve::fill.
+    void fill(const float* levels, float* curves, std::int32_t count); // [audio thread]
+    Filter::DesignMemo& design() { return lastDesign; }                // [audio thread]
 
 private:
     float lastLevel = 0.0f;

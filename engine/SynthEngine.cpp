@@ -88,9 +88,10 @@ void SynthEngine::filterVoice(float* left, float* right, std::int32_t frames) {
     if (filterEnvelope.isOn()) {
         float cutoffs[kMaxBlock];
         swept = filterEnvelope.renderLevels(cutoffs, frames);
+        sweepMemo.fill(cutoffs, cutoffs, swept);
         const float base = cutoff;
         for (std::int32_t i = 0; i < swept; ++i) {
-            cutoffs[i] = sweepMemo.curveAt(cutoffs[i]) * base;
+            cutoffs[i] = cutoffs[i] * base;
         }
         filter.processSweep(left, right, swept, cutoffs, sweepMemo.design());
     } else if (filterEnvelope.isActive()) {
