@@ -1,6 +1,7 @@
 #include "filter/Filter.h"
 
 #include "common/BlockSize.h"
+#include "filter/PoleDesign.h"
 
 #include <algorithm>
 #include <bit>
@@ -36,47 +37,33 @@ double cosineOf(double radians, Filter::DesignMemo* memo) {
     const auto bits = std::bit_cast<std::uint64_t>(radians);
     if (memo->radiansBits != bits) {
         memo->radiansBits = bits;
-        memo->cosine = std::cos(radians);
         memo->poleType = Filter::kNoPoleDesign;
+        memo->hasCosine = false;
+    }
+    if (!memo->hasCosine) {
+        memo->cosine = std::cos(radians);
+        memo->hasCosine = true;
     }
     return memo->cosine;
 }
 
-// A one-pole low- or high-pass design; it is used only when both narrowed
-// coefficients are finite.
-struct PoleDesign {
-    float a0;
-    float b1;
-    bool finite;
-};
-
-PoleDesign poleDesignFor(PassType type, double cosine) {
-    if (type == kPassHigh) {
-        const double c = 2.0 + cosine;
-        const double p = c - std::sqrt(c * c - 1.0);
-        const float feedback = static_cast<float>(p);
-        const float gain = static_cast<float>(p - 1.0);
-        return {gain, feedback, std::isfinite(gain) && std::isfinite(feedback)};
-    }
-    const double twoMinusC = 2.0 - cosine;
-    const double p = twoMinusC - std::sqrt(twoMinusC * twoMinusC - 1.0);
-    const float gain = static_cast<float>(1.0 - p);
-    const float feedback = static_cast<float>(-p);
-    return {gain, feedback, std::isfinite(gain) && std::isfinite(feedback)};
+void rememberPole(Filter::DesignMemo& memo, PassType type, const PoleDesign& design) {
+    memo.poleType = type;
+    memo.poleFinite = design.finite;
+    memo.a0 = design.a0;
+    memo.b1 = design.b1;
 }
 
 PoleDesign poleDesign(PassType type, double radians, Filter::DesignMemo* memo) {
+    const bool isHighPass = type == kPassHigh;
     if (memo == nullptr) {
-        return poleDesignFor(type, std::cos(radians));
+        return PoleDesign::at(isHighPass, radians);
     }
     if (memo->radiansBits == std::bit_cast<std::uint64_t>(radians) && memo->poleType == type) {
         return {memo->a0, memo->b1, memo->poleFinite};
     }
-    const PoleDesign design = poleDesignFor(type, cosineOf(radians, memo));
-    memo->poleType = type;
-    memo->poleFinite = design.finite;
-    memo->a0 = design.a0;
-    memo->b1 = design.b1;
+    const PoleDesign design = PoleDesign::fromCosine(isHighPass, cosineOf(radians, memo));
+    rememberPole(*memo, type, design);
     return design;
 }
 
@@ -426,22 +413,41 @@ void Filter::designSweep(PassType type, const float* hz, std::int32_t frames, De
     bool designed = false;
     float stored = 0.0f;
     double radians = 0.0;
+    double angles[kMaxBlock];
     for (std::int32_t i = 0; i < frames; ++i) {
         stored = frequencyOrZero(hz[i]);
         radians = static_cast<double>(stored) * kTwoPi / static_cast<double>(rate);
-        const PoleDesign design = poleDesign(type, radians, &memo);
-        if (design.finite) {
-            gain = design.a0;
-            feedback = design.b1;
+        angles[i] = radians;
+    }
+    if (frames <= 0) {
+        return;
+    }
+    PoleDesign designs[kMaxBlock];
+    const auto heldBits = std::bit_cast<std::uint64_t>(angles[0]);
+    const bool held = std::all_of(angles, angles + frames, [heldBits](double angle) {
+        return std::bit_cast<std::uint64_t>(angle) == heldBits;
+    });
+    if (held) {
+        // A held cutoff (the sustain) designs once, or not at all if the
+        // memo has it.
+        std::fill_n(designs, frames, poleDesign(type, angles[0], &memo));
+    } else {
+        PoleDesign::fill(type == kPassHigh, angles, designs, frames);
+        memo.radiansBits = std::bit_cast<std::uint64_t>(radians);
+        memo.hasCosine = false;
+        rememberPole(memo, type, designs[frames - 1]);
+    }
+    for (std::int32_t i = 0; i < frames; ++i) {
+        if (designs[i].finite) {
+            gain = designs[i].a0;
+            feedback = designs[i].b1;
             designed = true;
         }
         gains[i] = gain;
         feedbacks[i] = feedback;
     }
-    if (frames > 0) {
-        cutoff = stored;
-        omega = radians;
-    }
+    cutoff = stored;
+    omega = radians;
     if (designed) {
         a0 = gain;
         b1 = feedback;

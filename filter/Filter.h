@@ -43,6 +43,7 @@ public:
     struct DesignMemo {
         std::uint64_t radiansBits = 0;
         double cosine = std::cos(0.0);
+        bool hasCosine = true;             // a design filled in without the cosine has none
         PassType poleType = kNoPoleDesign; // kPassLow, kPassHigh or none
         bool poleFinite = false;
         float a0 = 0.0f;
