@@ -28,11 +28,14 @@ std::unique_ptr<SynthEngine> makeEngine() {
     return engine;
 }
 
+// One host block, as every plug-in format renders it.
 void renderBlock(SynthEngine& engine) {
-    for (int i = 0; i < kBlock; ++i) {
-        StereoFrame frame = engine.render();
-        benchmark::DoNotOptimize(frame);
-    }
+    static float left[kBlock];
+    static float right[kBlock];
+    engine.renderBlock(left, right, kBlock);
+    benchmark::DoNotOptimize(left);
+    benchmark::DoNotOptimize(right);
+    benchmark::ClobberMemory();
 }
 
 void countFrames(benchmark::State& state) {

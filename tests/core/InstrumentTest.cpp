@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quor {
 namespace {
@@ -194,6 +196,50 @@ TEST(Instrument, TheFilterModeDecidesWhatIsInUseAndWhatItIsCalled) {
     EXPECT_EQ(instrument.label(kFilterCentreWidth), "R");
     EXPECT_TRUE(instrument.isInUse(kMainAmp));
     EXPECT_FALSE(instrument.isInUse(kNumParams));
+}
+
+// The host's buffers: a channel left out, or one buffer for both, must not
+// disturb the other channel or the time the engine keeps. A shared buffer
+// ends with the right channel, as when each frame was stored left, then
+// right.
+TEST(Instrument, RendersIntoWhateverBuffersTheHostGives) {
+    constexpr std::int32_t kFrames = 700; // longer than one of the engine's pieces
+    const auto played = [](Instrument& instrument) {
+        instrument.setSampleRate(44100.0);
+        instrument.setParameter(kOsc1Pan, 0.9f);
+        instrument.processMidi(0x90, 60, 100);
+    };
+    Instrument reference;
+    played(reference);
+    std::vector<float> left(2 * kFrames);
+    std::vector<float> right(2 * kFrames);
+    reference.render(left.data(), right.data(), 2 * kFrames);
+
+    Instrument leftOut;
+    played(leftOut);
+    std::vector<float> onlyRight(kFrames);
+    leftOut.render(nullptr, onlyRight.data(), kFrames);
+    leftOut.render(nullptr, onlyRight.data(), kFrames);
+    EXPECT_TRUE(std::equal(onlyRight.begin(), onlyRight.end(), right.begin() + kFrames));
+
+    Instrument shared;
+    played(shared);
+    std::vector<float> both(kFrames);
+    shared.render(both.data(), both.data(), kFrames);
+    EXPECT_TRUE(std::equal(both.begin(), both.end(), right.begin()));
+    EXPECT_FALSE(std::equal(both.begin(), both.end(), left.begin()));
+
+    Instrument silent;
+    played(silent);
+    silent.render(nullptr, nullptr, kFrames);
+    std::vector<float> later(kFrames);
+    silent.render(later.data(), nullptr, kFrames);
+    EXPECT_TRUE(std::equal(later.begin(), later.end(), left.begin() + kFrames));
+}
+
+// Besides the delay line and the shared wave tables, an instance is small.
+TEST(Instrument, AnInstanceHoldsAtMost64KilobytesOfItsOwn) {
+    EXPECT_LE(sizeof(Instrument), 64u * 1024u);
 }
 
 } // namespace

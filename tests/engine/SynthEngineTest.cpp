@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -648,6 +652,248 @@ TEST_F(SynthEngineTest, SettingsChangedWhileRenderingLeaveAConsistentEngine) {
     EXPECT_EQ(engine.getFilter().getCutoff(), 500.0f);
     EXPECT_EQ(engine.getDisplayedCutoff(), 500.0f);
 }
+
+// --- Block rendering -----------------------------------------------------------
+// renderBlock() must give exactly the frames that render() gives one at a
+// time, for every path through the chain, with events (notes, settings,
+// tempo) between blocks and blocks of every length.
+
+struct TimedChange {
+    int frame;
+    void (*apply)(SynthEngine&);
+};
+
+struct BlockCase {
+    const char* name;
+    std::uint32_t rate;
+    void (*patch)(SynthEngine&);
+    std::vector<TimedChange> changes;
+};
+
+void noteOnAt57(SynthEngine& e) {
+    e.processMidi(kNoteOnStatus, 57, 100);
+}
+void noteOffAt57(SynthEngine& e) {
+    e.processMidi(kNoteOffStatus, 57, 0);
+}
+void noteOnAt81(SynthEngine& e) {
+    e.processMidi(kNoteOnStatus, 81, 64);
+}
+
+void sweep(SynthEngine& e, float cutoff) {
+    e.setOscillatorWaveform(0, kSaw);
+    e.setOscillatorWaveform(1, kSquare);
+    e.setOscillatorPan(0, 0.4f);
+    e.setOscillatorPan(1, -0.7f);
+    e.setOscillatorAmp(1, 0.5f);
+    e.setEnvelopeAttack(kAmp, 5);
+    e.setEnvelopeDecay(kAmp, 80);
+    e.setEnvelopeSustain(kAmp, 0.6f);
+    e.setEnvelopeRelease(kAmp, 40);
+    e.setFilterOn(true);
+    e.setCutoff(cutoff);
+    e.setEnvelopeOn(kFilterEnv, true);
+    e.setEnvelopeAttack(kFilterEnv, 30);
+    e.setEnvelopeDecay(kFilterEnv, 200);
+    e.setEnvelopeSustain(kFilterEnv, 0.3f);
+    e.setEnvelopeRelease(kFilterEnv, 60);
+}
+
+void pingPong(SynthEngine& e) {
+    e.setDelayOn(true);
+    e.setDelayTime(1);
+    e.setDelayFeedbackMode(2);
+    e.setDelayFeedback(0.6f);
+    e.setDelayDamp(3000.0f);
+    e.setDelayMix(0.3f);
+}
+
+const std::vector<TimedChange> kPlayed = {{0, noteOnAt57},
+                                          {9000, noteOffAt57},
+                                          {12000, noteOnAt81},
+                                          {12500, noteOnAt57},
+                                          {20000, noteOffAt57}};
+
+const BlockCase kBlockCases[] = {
+    {"LowPass24SweepIntoPingPong", 44100,
+     [](SynthEngine& e) {
+         sweep(e, 8000.0f);
+         e.setFilterSlopeType(2);
+         e.setFilterResonance(0.7f);
+         pingPong(e);
+     },
+     kPlayed},
+    {"HighPass12Sweep", 48000,
+     [](SynthEngine& e) {
+         sweep(e, 3000.0f);
+         e.setFilterPassType(kPassHigh);
+         e.setFilterSlopeType(1);
+         e.setFilterResonance(0.4f);
+     },
+     kPlayed},
+    {"OnePoleSweepFromTheTop", 44100,
+     [](SynthEngine& e) {
+         sweep(e, 22000.0f);
+         e.setFilterSlopeType(0);
+     },
+     kPlayed},
+    {"SweepAboveHalfTheRate", 8000,
+     [](SynthEngine& e) {
+         sweep(e, 22000.0f);
+         e.setFilterSlopeType(1);
+     },
+     kPlayed},
+    {"SweepAtLowCutoffs", 96000,
+     [](SynthEngine& e) {
+         sweep(e, 25.0f);
+         e.setFilterSlopeType(2);
+         e.setEnvelopeSustain(kFilterEnv, 0.0f);
+     },
+     kPlayed},
+    {"BandSweep", 44100,
+     [](SynthEngine& e) {
+         sweep(e, 2000.0f);
+         e.setFilterPassType(kPassBand);
+         e.setFilterSlopeType(2);
+         e.setFilterCentreWidth(400.0f);
+     },
+     kPlayed},
+    {"NotchSweep", 44100,
+     [](SynthEngine& e) {
+         sweep(e, 5000.0f);
+         e.setFilterPassType(kPassNotch);
+         e.setFilterSlopeType(1);
+         e.setFilterPoleRadius(0.97f);
+         pingPong(e);
+     },
+     kPlayed},
+    {"FixedFilterCrossFeedbackWetOnly", 44100,
+     [](SynthEngine& e) {
+         sweep(e, 1200.0f);
+         e.setEnvelopeOn(kFilterEnv, false);
+         e.setDelayOn(true);
+         e.setDelayFeedbackMode(1);
+         e.setDelayMix(-0.5f);
+     },
+     kPlayed},
+    {"BareVoiceWithZeroLengthStages", 44100,
+     [](SynthEngine& e) {
+         e.setOscillatorWaveform(0, kTriangle);
+         e.setFilterOn(false);
+         e.setEnvelopeAttack(kAmp, 0);
+         e.setEnvelopeDecay(kAmp, 0);
+         e.setEnvelopeRelease(kAmp, 0);
+         e.setEnvelopeAttack(kFilterEnv, 0);
+     },
+     kPlayed},
+    {"EchoesShorterThanABlock", 8000,
+     [](SynthEngine& e) {
+         sweep(e, 900.0f);
+         pingPong(e);
+         e.setDelayTime(0);
+         e.setTempo(600.0f);
+     },
+     kPlayed},
+    {"SettingsMovedBetweenBlocks",
+     44100,
+     [](SynthEngine& e) {
+         sweep(e, 6000.0f);
+         e.setFilterSlopeType(2);
+         pingPong(e);
+     },
+     {{0, noteOnAt57},
+      {3000, [](SynthEngine& e) { e.setFilterPassType(kPassHigh); }},
+      {5000, [](SynthEngine& e) { e.setEnvelopeOn(kFilterEnv, false); }},
+      {6000, [](SynthEngine& e) { e.setCutoff(700.0f); }},
+      {7000, [](SynthEngine& e) { e.setEnvelopeOn(kFilterEnv, true); }},
+      {8000, [](SynthEngine& e) { e.setDelayOn(false); }},
+      {8100, [](SynthEngine& e) { e.setDelayOn(true); }},
+      {9000, [](SynthEngine& e) { e.setTempo(70.0f); }},
+      {11000, noteOffAt57},
+      {14000, [](SynthEngine& e) { e.setFilterOn(false); }},
+      {15000, noteOnAt81},
+      {19000, [](SynthEngine& e) { e.setTempo(45.0f); }}}},
+};
+
+void PrintTo(const BlockCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr int kBlockCaseFrames = 30000;
+
+class SynthEngineBlockTest : public testing::TestWithParam<BlockCase> {
+protected:
+    static std::unique_ptr<SynthEngine> prepared(const BlockCase& c) {
+        auto engine = std::make_unique<SynthEngine>();
+        engine->init();
+        engine->setSampleRate(c.rate);
+        engine->setTempo(140.0f);
+        c.patch(*engine);
+        return engine;
+    }
+
+    static std::vector<float> frameByFrame(const BlockCase& c) {
+        auto engine = prepared(c);
+        std::vector<float> out;
+        std::size_t next = 0;
+        for (int frame = 0; frame < kBlockCaseFrames; ++frame) {
+            while (next < c.changes.size() && c.changes[next].frame == frame) {
+                c.changes[next++].apply(*engine);
+            }
+            const StereoFrame f = engine->render();
+            out.push_back(f.left);
+            out.push_back(f.right);
+        }
+        return out;
+    }
+
+    // Blocks of at most `block` frames, split where a change falls, as a
+    // plug-in format splits its host's blocks at events.
+    static std::vector<float> inBlocks(const BlockCase& c, int block) {
+        auto engine = prepared(c);
+        std::vector<float> left(kBlockCaseFrames);
+        std::vector<float> right(kBlockCaseFrames);
+        std::size_t next = 0;
+        int frame = 0;
+        while (frame < kBlockCaseFrames) {
+            while (next < c.changes.size() && c.changes[next].frame == frame) {
+                c.changes[next++].apply(*engine);
+            }
+            int end = std::min(frame + block, kBlockCaseFrames);
+            if (next < c.changes.size()) {
+                end = std::min(end, c.changes[next].frame);
+            }
+            engine->renderBlock(left.data() + frame, right.data() + frame, end - frame);
+            frame = end;
+        }
+        std::vector<float> out;
+        for (int i = 0; i < kBlockCaseFrames; ++i) {
+            out.push_back(left[static_cast<std::size_t>(i)]);
+            out.push_back(right[static_cast<std::size_t>(i)]);
+        }
+        return out;
+    }
+};
+
+TEST_P(SynthEngineBlockTest, BlocksOfAnyLengthGiveTheFramesOfSingleCalls) {
+    const std::vector<float> expected = frameByFrame(GetParam());
+    ASSERT_TRUE(std::any_of(expected.begin(), expected.end(), [](float x) { return x != 0.0f; }));
+    for (const int block : {1, 13, 256, 1000, 4096}) {
+        const std::vector<float> actual = inBlocks(GetParam(), block);
+        const auto mismatch =
+            std::mismatch(expected.begin(), expected.end(), actual.begin(), [](float a, float b) {
+                return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+            });
+        ASSERT_EQ(mismatch.first, expected.end())
+            << "block " << block << ", first difference at frame "
+            << (mismatch.first - expected.begin()) / 2;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, SynthEngineBlockTest, testing::ValuesIn(kBlockCases),
+                         [](const testing::TestParamInfo<BlockCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace quor
