@@ -1,10 +1,11 @@
 #include "engine/Oscillator.h"
 
-#include "common/Saturate.h"
 #include "engine/WaveTables.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include <xmmintrin.h>
 
 namespace quor {
 
@@ -18,9 +19,14 @@ constexpr float kWholeNumbersOnly = 16777216.0f;
 
 std::uint32_t tableIndex(float phase) {
     // The product is rounded to single precision before truncation on purpose;
-    // the clamp keeps even a phase at its extremes inside the table.
-    return std::min(saturatingTruncate<std::uint32_t>(phase * static_cast<float>(kLastEntry)),
-                    kLastEntry);
+    // the clamp keeps even a phase at its extremes (or not a number) inside
+    // the table.
+    const __m128 position = _mm_set_ss(phase * static_cast<float>(kLastEntry));
+    // maxss answers its second operand when the first is not a number, so a
+    // NaN phase reads entry 0; no branch on the way.
+    const __m128 inside = _mm_min_ss(_mm_max_ss(position, _mm_setzero_ps()),
+                                     _mm_set_ss(static_cast<float>(kLastEntry)));
+    return static_cast<std::uint32_t>(_mm_cvttss_si32(inside));
 }
 
 // Brings a phase above 1 back into (0, 1] with exactly the bits that
@@ -76,27 +82,48 @@ StereoFrame Oscillator::render() {
     return {frame.left * gain, frame.right * gain};
 }
 
-void Oscillator::renderBlock(float* left, float* right, std::int32_t frames) {
-    const float gain = amp;
-    if (!(frequency > 0.0f)) {
-        std::fill_n(left, frames, 0.0f * gain);
-        std::fill_n(right, frames, 0.0f * gain);
-        return;
+Oscillator::Run Oscillator::beginRun() const {
+    // The step is the same division of the same two numbers on every sample.
+    return {WaveTables::table(waveform),
+            frequency / static_cast<float>(sampleRate.load()),
+            velocity,
+            amp,
+            spreadFactors(pan),
+            phase,
+            frequency > 0.0f};
+}
+
+inline StereoFrame Oscillator::next(Run& run) {
+    if (!run.sounding) {
+        return {0.0f * run.gain, 0.0f * run.gain};
     }
-    // Everything render() reads per sample is read once: the step is the same
-    // division of the same two numbers on every sample.
-    const float* const table = WaveTables::table(waveform);
-    const float step = frequency / static_cast<float>(sampleRate.load());
-    const float level = velocity;
-    const StereoFrame factors = spreadFactors(pan);
-    float position = phase;
+    const float s = run.table[tableIndex(run.phase)] * run.velocity * 0.5f;
+    run.phase = wrapPhase(run.phase + run.step);
+    return {(run.factors.left * s) * run.gain, (run.factors.right * s) * run.gain};
+}
+
+void Oscillator::renderSum(Oscillator& first, Oscillator& second, float* left, float* right,
+                           std::int32_t frames) {
+    Run a = first.beginRun();
+    Run b = second.beginRun();
     for (std::int32_t i = 0; i < frames; ++i) {
-        const float s = table[tableIndex(position)] * level * 0.5f;
-        left[i] = (factors.left * s) * gain;
-        right[i] = (factors.right * s) * gain;
-        position = wrapPhase(position + step);
+        const StereoFrame x = next(a);
+        const StereoFrame y = next(b);
+        left[i] = x.left + y.left;
+        right[i] = x.right + y.right;
     }
-    phase = position;
+    first.endRun(a);
+    second.endRun(b);
+}
+
+void Oscillator::renderBlock(float* left, float* right, std::int32_t frames) {
+    Run run = beginRun();
+    for (std::int32_t i = 0; i < frames; ++i) {
+        const StereoFrame frame = next(run);
+        left[i] = frame.left;
+        right[i] = frame.right;
+    }
+    endRun(run);
 }
 
 void Oscillator::setWaveform(std::int32_t number) {

@@ -24,6 +24,11 @@ public:
     StereoFrame render(); // [audio thread]
     // [audio thread] render() for `frames` samples, into left and right.
     void renderBlock(float* left, float* right, std::int32_t frames);
+
+    // [audio thread] Two oscillators summed, as OscillatorPair::render() for
+    // `frames` samples: one loop, so the two phases advance side by side.
+    static void renderSum(Oscillator& first, Oscillator& second, float* left, float* right,
+                          std::int32_t frames);
     void setWaveform(std::int32_t waveform); // [any thread] kept inside 0..4
     void setPan(float pan);                  // [any thread]
     void setAmp(float amp);                  // [any thread] 0..kMaxAmp, NaN is 0
@@ -49,6 +54,21 @@ private:
     Relaxed<float> amp{1.0f};
     float phase = 0.0f;
     float velocity = 1.0f;
+
+    // A block's view: what render() reads, read once, and the phase it
+    // carries from sample to sample.
+    struct Run {
+        const float* table;
+        float step;
+        float velocity;
+        float gain;
+        StereoFrame factors;
+        float phase;
+        bool sounding;
+    };
+    Run beginRun() const;
+    void endRun(const Run& run) { phase = run.phase; }
+    static StereoFrame next(Run& run);
 };
 
 } // namespace quor

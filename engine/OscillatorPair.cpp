@@ -9,14 +9,7 @@ StereoFrame OscillatorPair::render() {
 }
 
 void OscillatorPair::renderBlock(float* left, float* right, std::int32_t frames) {
-    float secondLeft[kMaxBlock];
-    float secondRight[kMaxBlock];
-    oscillator1.renderBlock(left, right, frames);
-    oscillator2.renderBlock(secondLeft, secondRight, frames);
-    for (std::int32_t i = 0; i < frames; ++i) {
-        left[i] = left[i] + secondLeft[i];
-        right[i] = right[i] + secondRight[i];
-    }
+    Oscillator::renderSum(oscillator1, oscillator2, left, right, frames);
 }
 
 void OscillatorPair::setSampleRate(std::uint32_t rate) {

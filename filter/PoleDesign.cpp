@@ -66,28 +66,19 @@ PoleRange poleOver(Doubles tLow, Doubles tHigh) {
     return {tLow - rootHigh, tHigh - rootLow};
 }
 
-PoleDesign designFromPole(bool isHighPass, double p) {
-    PoleDesign design;
-    if (isHighPass) {
-        design.a0 = static_cast<float>(p - 1.0);
-        design.b1 = static_cast<float>(p);
-    } else {
-        design.a0 = static_cast<float>(1.0 - p);
-        design.b1 = static_cast<float>(-p);
-    }
-    design.finite = std::isfinite(design.a0) && std::isfinite(design.b1);
-    return design;
-}
+using Floats = float __attribute__((vector_size(8)));
 
-// The design every pole in [low, high] leads to, if it is one: each
-// coefficient is monotonic in the pole.
-bool settled(bool isHighPass, double low, double high, PoleDesign& design) {
-    const PoleDesign first = designFromPole(isHighPass, low);
-    const PoleDesign second = designFromPole(isHighPass, high);
-    if (!(first.finite && second.finite && first.a0 == second.a0 && first.b1 == second.b1)) {
+// A lane's design, if both ends of its interval narrow to the same finite
+// pair of floats: each coefficient is monotonic in the pole.
+bool settled(Floats gainLow, Floats gainHigh, Floats feedbackLow, Floats feedbackHigh, int lane,
+             PoleDesign& design) {
+    const float gain = gainLow[lane];
+    const float feedback = feedbackLow[lane];
+    if (gain != gainHigh[lane] || feedback != feedbackHigh[lane] || !std::isfinite(gain) ||
+        !std::isfinite(feedback)) {
         return false;
     }
-    design = first;
+    design = {gain, feedback, true};
     return true;
 }
 
@@ -103,8 +94,16 @@ void designPair(bool isHighPass, const double* radians, PoleDesign* designs) {
     // t = 2 + c rises with c for the high-pass; t = 2 - c falls for the low.
     const PoleRange p = isHighPass ? poleOver(2.0 + lowCosine, 2.0 + highCosine)
                                    : poleOver(2.0 - highCosine, 2.0 - lowCosine);
+    // The high-pass takes gain p - 1 and feedback p, the low-pass 1 - p and
+    // -p, each narrowed from double.
+    const Doubles gainLow = isHighPass ? p.low - 1.0 : 1.0 - p.low;
+    const Doubles gainHigh = isHighPass ? p.high - 1.0 : 1.0 - p.high;
+    const Doubles feedbackLow = isHighPass ? p.low : -p.low;
+    const Doubles feedbackHigh = isHighPass ? p.high : -p.high;
+    const auto narrow = [](Doubles x) { return __builtin_convertvector(x, Floats); };
     for (int lane = 0; lane < 2; ++lane) {
-        if (!settled(isHighPass, p.low[lane], p.high[lane], designs[lane])) {
+        if (!settled(narrow(gainLow), narrow(gainHigh), narrow(feedbackLow), narrow(feedbackHigh),
+                     lane, designs[lane])) {
             designs[lane] = PoleDesign::at(isHighPass, radians[lane]);
         }
     }
