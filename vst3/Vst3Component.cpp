@@ -152,7 +152,11 @@ tresult Vst3Component::setState(IBStream* state) {
         if (!readStateBlob(state, blob)) {
             return kResultFalse;
         }
-        return InstrumentState::load(instrument, blob).ok ? kResultOk : kResultFalse;
+        if (!InstrumentState::load(instrument, blob).ok) {
+            return kResultFalse;
+        }
+        restoredBeforeSetup = true;
+        return kResultOk;
     });
 }
 
@@ -193,6 +197,14 @@ tresult Vst3Component::setupProcessing(ProcessSetup& setup) {
         return kResultFalse;
     }
     instrument.setSampleRate(setup.sampleRate);
+    // The core works out envelope and filter lengths when a setting arrives,
+    // at the rate of that moment. Hosts restore a session before they set
+    // up processing: its settings are applied again at the session's rate,
+    // so it sounds as it did when saved.
+    if (restoredBeforeSetup) {
+        restoredBeforeSetup = false;
+        InstrumentState::load(instrument, InstrumentState::save(instrument));
+    }
     return kResultOk;
 }
 

@@ -112,6 +112,8 @@ private:
     IConnectionPoint* peer = nullptr;
     std::atomic<bool> active{false};
     std::atomic<bool> processing{false};
+    // A state arrived since the last setupProcessing. [main thread]
+    bool restoredBeforeSetup = false;
     // [audio thread] The cursors of the block being processed.
     std::array<QueueCursor, kMaxQueues> cursors{};
 };
