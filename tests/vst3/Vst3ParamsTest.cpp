@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -214,6 +215,10 @@ struct QueueCase {
     std::vector<std::tuple<std::int32_t, int32, double>> points; // index, offset, value
 };
 
+void PrintTo(const QueueCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const QueueCase kQueueCases[] = {
     {"CutoffSweep",
      512,
@@ -300,6 +305,10 @@ struct TitleCase {
     bool titlesChange;
     const char* slopeTitle; // after the move
 };
+
+void PrintTo(const TitleCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const TitleCase kTitleCases[] = {
     {"LowToNotch", 0.0, 1.0, true, "Ladder Size"},

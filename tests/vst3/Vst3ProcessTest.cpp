@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 namespace quor::vst3test {
@@ -23,6 +24,10 @@ struct RateCase {
     double rate;
     std::vector<int32> blocks;
 };
+
+void PrintTo(const RateCase& c, std::ostream* out) {
+    *out << static_cast<int>(c.rate);
+}
 
 const RateCase kRateCases[] = {
     {44100.0, {512, 1, 333, 4096, 7, 1000, 64, 2049}},
@@ -112,6 +117,10 @@ struct TempoCase {
     double tempo;
     double heard; // what the core must be given to sound the same
 };
+
+void PrintTo(const TempoCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const TempoCase kTempoCases[] = {
     {"ValidTempo", true, true, 97.5, 97.5},

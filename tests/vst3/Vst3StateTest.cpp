@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,10 @@ struct RestoreCase {
     double firstRate; // the rate a first setup used, before the session's
 };
 
+void PrintTo(const RestoreCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const RestoreCase kRestoreCases[] = {
     {"WhileRunning", false, 0.0},
     {"BeforeSetup", true, 0.0},
@@ -148,6 +153,10 @@ struct DamageCase {
     const char* name;
     std::vector<std::uint8_t> (*damage)(std::vector<std::uint8_t>);
 };
+
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const DamageCase kDamageCases[] = {
     {"ByteFlipped",
