@@ -70,7 +70,7 @@ public:
     uint32 getLatencySamples() override;
     // [main thread, processing off] The sample rate reaches the core here.
     tresult setupProcessing(ProcessSetup& setup) override;
-    // [main thread]
+    // [main or audio thread] Hosts differ on which.
     tresult setProcessing(TBool state) override;
     // [audio thread] Renders the block in runs split at every note event and
     // parameter point, each taking effect from its own sample offset. With
