@@ -193,6 +193,7 @@ tresult Vst3Component::setupProcessing(ProcessSetup& setup) {
         return kResultFalse;
     }
     instrument.setSampleRate(setup.sampleRate);
+    maxBlock = std::max(setup.maxSamplesPerBlock, 0);
     return kResultOk;
 }
 
@@ -214,7 +215,10 @@ double Vst3Component::tempoOf(const ProcessContext* context) {
 }
 
 tresult Vst3Component::process(ProcessData& data) {
-    if (data.symbolicSampleSize != kSample32) {
+    // A block longer than the set-up promised may be longer than the
+    // host's buffers: nothing is written.
+    const int32 limit = maxBlock.load(std::memory_order_relaxed);
+    if (data.symbolicSampleSize != kSample32 || (limit > 0 && data.numSamples > limit)) {
         return kInvalidArgument;
     }
     const int32 frames = std::max(data.numSamples, 0);

@@ -74,7 +74,8 @@ public:
     tresult setProcessing(TBool state) override;
     // [audio thread] Renders the block in runs split at every note event and
     // parameter point, each taking effect from its own sample offset. With
-    // no samples (a host's parameter flush) it applies the changes alone.
+    // no samples (a host's parameter flush) it applies the changes alone. A
+    // block longer than setupProcessing's maximum is refused unrendered.
     tresult process(ProcessData& data) override;
     // [main thread] The echoes may ring on after the last note.
     uint32 getTailSamples() override;
@@ -112,6 +113,8 @@ private:
     IConnectionPoint* peer = nullptr;
     std::atomic<bool> active{false};
     std::atomic<bool> processing{false};
+    // The longest block the host set up for; 0 before set-up.
+    std::atomic<int32> maxBlock{0};
     // [audio thread] The cursors of the block being processed.
     std::array<QueueCursor, kMaxQueues> cursors{};
 };
