@@ -99,9 +99,20 @@ private:
         ParamValue value = 0.0;
     };
 
+    // The output of the block being processed, and how far it is rendered.
+    struct Run {
+        float* left = nullptr;
+        float* right = nullptr;
+        int32 done = 0;
+    };
+
     ~Vst3Component() = default;
 
     // [audio thread]
+    static Run outputsOf(ProcessData& data);
+    void renderTo(Run& run, int32 until);
+    static bool nextEvent(IEventList* events, int32 count, int32& index, Event& event);
+    QueueCursor* earliestPoint(int32 queueCount);
     int32 gatherQueues(IParameterChanges* changes, int32 frames);
     bool loadPoint(QueueCursor& cursor, int32 frames);
     void applyPoint(QueueCursor& cursor, int32 frames);
