@@ -279,16 +279,18 @@ void Vst3Component::renderTo(Run& run, int32 until) {
     run.done = until;
 }
 
-// The next event the list gives, from `index` on; one it cannot give is skipped.
+// The next event the list gives, from `index` on. The first it cannot give
+// ends the list: a count beyond what the list holds costs nothing more.
 bool Vst3Component::nextEvent(IEventList* events, int32 count, int32& index, Event& event) {
-    while (index < count) {
-        const bool read = events->getEvent(index, event) == kResultOk;
-        ++index;
-        if (read) {
-            return true;
-        }
+    if (index >= count) {
+        return false;
     }
-    return false;
+    if (events->getEvent(index, event) != kResultOk) {
+        index = count;
+        return false;
+    }
+    ++index;
+    return true;
 }
 
 Vst3Component::QueueCursor* Vst3Component::earliestPoint(int32 queueCount) {
@@ -310,9 +312,10 @@ int32 Vst3Component::gatherQueues(IParameterChanges* changes, int32 frames) {
     const int32 available = changes->getParameterCount();
     int32 taken = 0;
     for (int32 i = 0; i < available && static_cast<std::size_t>(taken) < kMaxQueues; ++i) {
+        // As with events, the first queue the host cannot give ends the list.
         IParamValueQueue* queue = changes->getParameterData(i);
         if (queue == nullptr) {
-            continue;
+            break;
         }
         const std::optional<ParameterIndex> index = parameterById(queue->getParameterId());
         if (!index) {
