@@ -205,6 +205,7 @@ tresult Vst3Component::setupProcessing(ProcessSetup& setup) {
         restoredBeforeSetup = false;
         InstrumentState::load(instrument, InstrumentState::save(instrument));
     }
+    maxBlock = std::max(setup.maxSamplesPerBlock, 0);
     return kResultOk;
 }
 
@@ -226,36 +227,20 @@ double Vst3Component::tempoOf(const ProcessContext* context) {
 }
 
 tresult Vst3Component::process(ProcessData& data) {
-    if (data.symbolicSampleSize != kSample32) {
+    // A block longer than the set-up promised may be longer than the
+    // host's buffers: nothing is written.
+    const int32 limit = maxBlock.load(std::memory_order_relaxed);
+    if (data.symbolicSampleSize != kSample32 || (limit > 0 && data.numSamples > limit)) {
         return kInvalidArgument;
     }
     const int32 frames = std::max(data.numSamples, 0);
-    float* left = nullptr;
-    float* right = nullptr;
-    if (data.outputs != nullptr && data.numOutputs > 0) {
-        AudioBusBuffers& out = data.outputs[0];
-        if (out.channelBuffers32 != nullptr) {
-            left = out.numChannels > 0 ? out.channelBuffers32[0] : nullptr;
-            right = out.numChannels > 1 ? out.channelBuffers32[1] : nullptr;
-        }
-        out.silenceFlags = 0;
-    }
+    Run run = outputsOf(data);
     instrument.setTempo(tempoOf(data.processContext));
 
     // Sample-accurate: the block is rendered in runs between the times of
     // note events and parameter points, each taking effect from its own
     // offset; a point before an event at the same offset. An event earlier
     // than the last (out of order) takes effect where the run has got to.
-    int32 done = 0;
-    const auto renderTo = [&](int32 until) {
-        if (until <= done) {
-            return;
-        }
-        instrument.render(left != nullptr ? left + done : nullptr,
-                          right != nullptr ? right + done : nullptr, until - done);
-        done = until;
-    };
-
     const int32 queueCount = gatherQueues(data.inputParameterChanges, frames);
     IEventList* events = data.inputEvents;
     const int32 eventCount = events != nullptr ? std::max(events->getEventCount(), 0) : 0;
@@ -263,35 +248,73 @@ tresult Vst3Component::process(ProcessData& data) {
     Event event{};
     bool eventReady = false;
     for (;;) {
-        while (!eventReady && eventIndex < eventCount) {
-            eventReady = events->getEvent(eventIndex, event) == kResultOk;
-            if (!eventReady) {
-                ++eventIndex;
-            }
+        if (!eventReady) {
+            eventReady = nextEvent(events, eventCount, eventIndex, event);
         }
-        QueueCursor* earliest = nullptr;
-        for (int32 i = 0; i < queueCount; ++i) {
-            QueueCursor& cursor = cursors[static_cast<std::size_t>(i)];
-            if (cursor.next < cursor.count &&
-                (earliest == nullptr || cursor.offset < earliest->offset)) {
-                earliest = &cursor;
-            }
-        }
+        QueueCursor* point = earliestPoint(queueCount);
         const int32 eventOffset = eventReady ? clampOffset(event.sampleOffset, frames) : frames + 1;
-        if (earliest != nullptr && earliest->offset <= eventOffset) {
-            renderTo(earliest->offset);
-            applyPoint(*earliest, frames);
+        if (point != nullptr && point->offset <= eventOffset) {
+            renderTo(run, point->offset);
+            applyPoint(*point, frames);
         } else if (eventReady) {
-            renderTo(eventOffset);
+            renderTo(run, eventOffset);
             applyEvent(event);
             eventReady = false;
-            ++eventIndex;
         } else {
             break;
         }
     }
-    renderTo(frames);
+    renderTo(run, frames);
     return kResultOk;
+}
+
+Vst3Component::Run Vst3Component::outputsOf(ProcessData& data) {
+    Run run;
+    if (data.outputs == nullptr || data.numOutputs <= 0) {
+        return run;
+    }
+    AudioBusBuffers& out = data.outputs[0];
+    if (out.channelBuffers32 != nullptr) {
+        run.left = out.numChannels > 0 ? out.channelBuffers32[0] : nullptr;
+        run.right = out.numChannels > 1 ? out.channelBuffers32[1] : nullptr;
+    }
+    out.silenceFlags = 0;
+    return run;
+}
+
+void Vst3Component::renderTo(Run& run, int32 until) {
+    if (until <= run.done) {
+        return;
+    }
+    instrument.render(run.left != nullptr ? run.left + run.done : nullptr,
+                      run.right != nullptr ? run.right + run.done : nullptr, until - run.done);
+    run.done = until;
+}
+
+// The next event the list gives, from `index` on. The first it cannot give
+// ends the list: a count beyond what the list holds costs nothing more.
+bool Vst3Component::nextEvent(IEventList* events, int32 count, int32& index, Event& event) {
+    if (index >= count) {
+        return false;
+    }
+    if (events->getEvent(index, event) != kResultOk) {
+        index = count;
+        return false;
+    }
+    ++index;
+    return true;
+}
+
+Vst3Component::QueueCursor* Vst3Component::earliestPoint(int32 queueCount) {
+    QueueCursor* earliest = nullptr;
+    for (int32 i = 0; i < queueCount; ++i) {
+        QueueCursor& cursor = cursors[static_cast<std::size_t>(i)];
+        if (cursor.next < cursor.count &&
+            (earliest == nullptr || cursor.offset < earliest->offset)) {
+            earliest = &cursor;
+        }
+    }
+    return earliest;
 }
 
 int32 Vst3Component::gatherQueues(IParameterChanges* changes, int32 frames) {
@@ -301,9 +324,10 @@ int32 Vst3Component::gatherQueues(IParameterChanges* changes, int32 frames) {
     const int32 available = changes->getParameterCount();
     int32 taken = 0;
     for (int32 i = 0; i < available && static_cast<std::size_t>(taken) < kMaxQueues; ++i) {
+        // As with events, the first queue the host cannot give ends the list.
         IParamValueQueue* queue = changes->getParameterData(i);
         if (queue == nullptr) {
-            continue;
+            break;
         }
         const std::optional<ParameterIndex> index = parameterById(queue->getParameterId());
         if (!index) {

@@ -70,11 +70,12 @@ public:
     uint32 getLatencySamples() override;
     // [main thread, processing off] The sample rate reaches the core here.
     tresult setupProcessing(ProcessSetup& setup) override;
-    // [main thread]
+    // [main or audio thread] Hosts differ on which.
     tresult setProcessing(TBool state) override;
     // [audio thread] Renders the block in runs split at every note event and
     // parameter point, each taking effect from its own sample offset. With
-    // no samples (a host's parameter flush) it applies the changes alone.
+    // no samples (a host's parameter flush) it applies the changes alone. A
+    // block longer than setupProcessing's maximum is refused unrendered.
     tresult process(ProcessData& data) override;
     // [main thread] The echoes may ring on after the last note.
     uint32 getTailSamples() override;
@@ -98,9 +99,20 @@ private:
         ParamValue value = 0.0;
     };
 
+    // The output of the block being processed, and how far it is rendered.
+    struct Run {
+        float* left = nullptr;
+        float* right = nullptr;
+        int32 done = 0;
+    };
+
     ~Vst3Component() = default;
 
     // [audio thread]
+    static Run outputsOf(ProcessData& data);
+    void renderTo(Run& run, int32 until);
+    static bool nextEvent(IEventList* events, int32 count, int32& index, Event& event);
+    QueueCursor* earliestPoint(int32 queueCount);
     int32 gatherQueues(IParameterChanges* changes, int32 frames);
     bool loadPoint(QueueCursor& cursor, int32 frames);
     void applyPoint(QueueCursor& cursor, int32 frames);
@@ -112,6 +124,8 @@ private:
     IConnectionPoint* peer = nullptr;
     std::atomic<bool> active{false};
     std::atomic<bool> processing{false};
+    // The longest block the host set up for; 0 before set-up.
+    std::atomic<int32> maxBlock{0};
     // A state arrived since the last setupProcessing. [main thread]
     bool restoredBeforeSetup = false;
     // [audio thread] The cursors of the block being processed.

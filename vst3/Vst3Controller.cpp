@@ -80,12 +80,14 @@ public:
             return;
         }
         const auto parameter = static_cast<ParameterIndex>(index);
-        owner.apply(parameter, value);
+        const int32 restartFlags = owner.apply(parameter, value);
         if (owner.handler != nullptr) {
             owner.handler->performEdit(
                 row->id,
                 vst3params::fromNormalised(parameter, owner.instrument.getParameter(index)));
         }
+        // The host hears of the value before it reads the renamed titles back.
+        owner.restart(restartFlags);
     }
     void endEdit(std::int32_t index) override {
         if (const Parameter* row = findParameter(index);
@@ -295,20 +297,20 @@ tresult Vst3Controller::setParamNormalized(ParamID id, ParamValue value) {
         if (!normalised) {
             return kResultFalse;
         }
-        apply(*index, *normalised);
+        restart(apply(*index, *normalised));
         return kResultOk;
     });
 }
 
-void Vst3Controller::apply(ParameterIndex index, float normalised) {
+int32 Vst3Controller::apply(ParameterIndex index, float normalised) {
     const Presentation before = Presentation::of(instrument);
     if (!instrument.setParameter(index, normalised)) {
-        return;
+        return 0;
     }
     if (panel && panel->isOpen() && instrument.isInUse(index)) {
         panel->showChange(index, instrument.getParameter(index));
     }
-    restart(Presentation::of(instrument).flagsSince(before));
+    return Presentation::of(instrument).flagsSince(before);
 }
 
 void Vst3Controller::showAll() {

@@ -81,10 +81,12 @@ private:
     class Model;
 
     ~Vst3Controller();
-    // Applies a normalised value as the component does, shows it in the
-    // editor, and asks the host to read the titles again when the notch
-    // came or went.
-    void apply(ParameterIndex index, float normalised);
+    // Applies a normalised value as the component does and shows it in the
+    // editor. Returns the restartComponent flags the change calls for: the
+    // values when the filter's mode or the damping changed what others read
+    // back and show, the titles when the notch came or went or the damping's
+    // unit did.
+    int32 apply(ParameterIndex index, float normalised);
     void showAll();
     void restart(int32 flags);
     bool isNotch() const;

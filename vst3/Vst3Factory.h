@@ -32,15 +32,18 @@ public:
     uint32 release() override;
 
     // IPluginFactory
+    // [any thread]
     tresult getFactoryInfo(PFactoryInfo* info) override;
     int32 countClasses() override;
     tresult getClassInfo(int32 index, PClassInfo* info) override;
+    // [main thread] A new component or controller, asked for `requested`.
     tresult createInstance(FIDString cid, FIDString requested, void** obj) override;
-    // IPluginFactory2
+    // IPluginFactory2 [any thread]
     tresult getClassInfo2(int32 index, PClassInfo2* info) override;
     // IPluginFactory3
+    // [any thread]
     tresult getClassInfoUnicode(int32 index, PClassInfoW* info) override;
-    // The host context is not needed: each object gets its own at initialize.
+    // [main thread] Not needed: each object gets its own context at initialize.
     tresult setHostContext(FUnknown* context) override;
 
 private:
