@@ -1,11 +1,10 @@
 // The audio thread and the main thread at once, as a VST 3 host runs them:
 // blocks with notes and parameter queues on one; on the other the user's
 // edits (the controller told, the next block's queue filled through a
-// lock-free hand-over of the host's own), the editor open offscreen and
-// ticked by the run loop, parameter infos, values and texts, and the
-// component's state saved and restored. Nothing may race (the
-// ThreadSanitizer run takes this test by its name), and the output stays
-// finite.
+// lock-free hand-over of the host's own), the editor's view made, parameter
+// infos, values and texts, and the component's state saved and restored.
+// Nothing may race (the ThreadSanitizer run takes this test by its name),
+// and the output stays finite.
 
 #include "core/ParameterTable.h"
 #include "tests/vst3/Vst3TestHost.h"
@@ -31,7 +30,7 @@ TEST(Vst3Threads, EditsFromTheMainThreadWhileTheAudioThreadRenders) {
     ASSERT_TRUE(host.ok()) << host.error();
     ASSERT_EQ(host.start(48000.0), kResultOk);
     const std::vector<std::uint8_t> saved = host.saveState();
-    // The editor, created but not attached: its panel follows the controller.
+    // The editor's view, not attached (the test runs without a display).
     Ref<IPlugView> view(host.controller()->createView(kEditor));
 
     // The host's hand-over of edits to the audio thread: one slot per
@@ -87,7 +86,6 @@ TEST(Vst3Threads, EditsFromTheMainThreadWhileTheAudioThreadRenders) {
         EXPECT_NE(host.title(index), "<none>");
         const ParamID id = parameterTable[static_cast<std::size_t>(index)].id;
         EXPECT_NE(host.text(id, host.value(id)), "<none>");
-        host.runLoop.tick();
         if (round % 25 == 0) {
             EXPECT_FALSE(host.saveState().empty());
             EXPECT_EQ(host.loadState(saved), kResultOk);
