@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 namespace quor {
 
@@ -207,21 +208,36 @@ void StereoDelay::echoBlock(float* left, float* right, std::int32_t frames, cons
     float wetRight[kMaxBlock];
     float backLeft[kMaxBlock];
     float backRight[kMaxBlock];
-    std::uint32_t w = writeIndex;
-    for (std::int32_t i = 0; i < frames; ++i) {
-        const StereoFrame wet = ring[w];
-        wetLeft[i] = wet.left;
-        wetRight[i] = wet.right;
-        const Pair written = feedbackFrame(now.mode, now.feedback, Pair{left[i], right[i]},
-                                           Pair{wet.left, wet.right});
-        backLeft[i] = written[0];
-        backRight[i] = written[1];
-        w = w + 1 == length ? 0 : w + 1;
+    // The mode is fixed for the block; each loop below is feedbackFrame() for
+    // one of them.
+    const auto readEchoes = [&](auto mode) {
+        std::uint32_t w = writeIndex;
+        for (std::int32_t i = 0; i < frames; ++i) {
+            const StereoFrame wet = ring[w];
+            wetLeft[i] = wet.left;
+            wetRight[i] = wet.right;
+            const Pair written = feedbackFrame(decltype(mode)::value, now.feedback,
+                                               Pair{left[i], right[i]}, Pair{wet.left, wet.right});
+            backLeft[i] = written[0];
+            backRight[i] = written[1];
+            w = w + 1 == length ? 0 : w + 1;
+        }
+    };
+    switch (now.mode) {
+    case kFeedbackCross:
+        readEchoes(std::integral_constant<FeedbackMode, kFeedbackCross>{});
+        break;
+    case kFeedbackPingPong:
+        readEchoes(std::integral_constant<FeedbackMode, kFeedbackPingPong>{});
+        break;
+    default:
+        readEchoes(std::integral_constant<FeedbackMode, kFeedbackNone>{});
+        break;
     }
     if (now.damping) {
         dampingFilter.processBlock(backLeft, backRight, frames);
     }
-    w = writeIndex;
+    std::uint32_t w = writeIndex;
     std::uint32_t target = 0;
     for (std::int32_t i = 0; i < frames; ++i) {
         const std::uint32_t ahead = length - w;
