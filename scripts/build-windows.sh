@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Cross-compiles the Windows x64 build with MinGW-w64 into build-mingw/:
-# bin/Quor.dll, and the Windows programs that drive it under wine.
+# bin/Quor.dll, bin/Quor.clap, the bin/Quor.vst3 bundle, and the Windows programs
+# that drive them under wine.
 # Usage: scripts/build-windows.sh [extra cmake configure arguments]
 # QUOR_JOBS sets the build's parallelism (default: every core).
 set -euo pipefail
@@ -15,3 +16,4 @@ cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOR_TESTS=OFF -DQUOR_BENCH=OFF "$@" >/dev/null
 cmake --build build-mingw -j"${QUOR_JOBS:-$(nproc)}"
 echo "build-windows: $root/build-mingw/bin/Quor.dll"
+echo "build-windows: $root/build-mingw/bin/Quor.vst3"

@@ -20,11 +20,14 @@ cat <<MSG
 Rendered: $root/demo.wav (spectrogram: $root/demo.png)
 Plug-in:  $bin/Quor.so (Linux x86-64, VST 2.4)
           $bin/Quor.lv2 (Linux x86-64, LV2 bundle)
+          $bin/Quor.vst3 (Linux x86-64, VST 3 bundle)
           $bin/Quor.clap (Linux x86-64, CLAP)
           $root/build-mingw/bin/Quor.dll (Windows x64, VST 2.4)
+          $root/build-mingw/bin/Quor.vst3 (Windows x64, VST 3 bundle)
           $root/build-mingw/bin/Quor.clap (Windows x64, CLAP)
 Install it for a Linux host by copying it into a folder the host scans:
   mkdir -p ~/.vst && cp "$bin/Quor.so" ~/.vst/
+  mkdir -p ~/.vst3 && cp -r "$bin/Quor.vst3" ~/.vst3/
   mkdir -p ~/.lv2 && cp -r "$bin/Quor.lv2" ~/.lv2/
   mkdir -p ~/.clap && cp "$bin/Quor.clap" ~/.clap/
 For a Windows host, see "Installing on Windows" in README.md.

@@ -22,7 +22,8 @@ bash "$root/scripts/make-archives.sh" "$linux_bin" "${windows_bin:-$work/none}" 
 linux=$(ls "$work"/dist/*-linux-x86_64.tar.gz) || fail "no Linux archive"
 mkdir "$work/linux" && tar -C "$work/linux" -xzf "$linux" || fail "cannot unpack $linux"
 folder=$(ls -d "$work"/linux/*/)
-for file in Quor.so quor-render README.md LICENSE docs/parameters.md examples/demo.patch; do
+for file in Quor.so Quor.vst3/Contents/x86_64-linux/Quor.so quor-render README.md LICENSE \
+    docs/parameters.md examples/demo.patch; do
     [ -e "$folder/$file" ] || fail "the Linux archive has no $file"
 done
 (cd "$folder" && ./quor-render examples/demo.mid -o demo.wav --patch examples/demo.patch \
@@ -36,7 +37,8 @@ command -v unzip >/dev/null || { echo "SKIP: unzip is not installed"; exit 77; }
 windows=$(ls "$work"/dist/*-windows-x64.zip) || fail "no Windows archive"
 mkdir "$work/windows" && unzip -q "$windows" -d "$work/windows" || fail "cannot unpack $windows"
 folder=$(ls -d "$work"/windows/*/)
-for file in Quor.dll quor-render.exe README.md LICENSE docs/parameters.md; do
+for file in Quor.dll Quor.vst3/Contents/x86_64-win/Quor.vst3 quor-render.exe README.md LICENSE \
+    docs/parameters.md; do
     [ -e "$folder/$file" ] || fail "the Windows archive has no $file"
 done
 # Its quor-render finds Quor.dll beside itself, as on a user's machine.

@@ -20,8 +20,8 @@
 #include "clap/ClapAbi.h"
 #include "core/ParameterTable.h"
 #include "host/HostError.h"
-#include "host/PatchFile.h"
 #include "host/SettingApplier.h"
+#include "tests/windows/EditorHostWindow.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -45,52 +45,11 @@ namespace {
 
 using quor::HostError;
 
-struct Options {
-    std::string plugin;
-    std::vector<std::string> patches;
-    std::string shot;
-    std::optional<POINT> click;
-    clap_id parameter = CLAP_INVALID_ID;
-    std::string shotAfter;
-};
+using quor::wintest::EditorHostOptions;
 
-Options parseOptions(int argc, char** argv) {
-    if (argc < 2) {
-        throw HostError(
-            "usage: quor-clap-editor-host QUOR.clap --shot BEFORE.ppm [--patch FILE]... "
-            "[--click X,Y --parameter ID --shot-after AFTER.ppm]");
-    }
-    Options options;
-    options.plugin = argv[1];
-    for (int i = 2; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        const std::string value = argv[i + 1];
-        if (option == "--patch") {
-            options.patches.push_back(value);
-        } else if (option == "--shot") {
-            options.shot = value;
-        } else if (option == "--shot-after") {
-            options.shotAfter = value;
-        } else if (option == "--parameter") {
-            options.parameter = static_cast<clap_id>(std::stoul(value));
-        } else if (option == "--click") {
-            POINT point{};
-            if (std::sscanf(value.c_str(), "%ld,%ld", &point.x, &point.y) != 2) {
-                throw HostError("--click needs X,Y");
-            }
-            options.click = point;
-        } else {
-            throw HostError("unknown option " + option);
-        }
-    }
-    if (options.shot.empty()) {
-        throw HostError("no --shot file");
-    }
-    if (options.click && (options.parameter == CLAP_INVALID_ID || options.shotAfter.empty())) {
-        throw HostError("--click needs --parameter and --shot-after");
-    }
-    return options;
-}
+constexpr const char* kUsage =
+    "usage: quor-clap-editor-host QUOR.clap --shot BEFORE.ppm [--patch FILE]... "
+    "[--click X,Y --parameter ID --shot-after AFTER.ppm]";
 
 // What the plug-in asked of the host, and what it sent.
 struct HostRecord {
@@ -163,13 +122,6 @@ const clap_output_events outputEvents{
         return true;
     }};
 
-LRESULT CALLBACK hostWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CLOSE) {
-        return 0; // closed by the program, not by the window system
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
-}
-
 // The host's main loop for a while: messages, the plug-in's timer about every
 // 15 ms, and a flush whenever the plug-in asked for one.
 void runHostLoop(const clap_plugin* plugin, const clap_plugin_params* params,
@@ -178,11 +130,7 @@ void runHostLoop(const clap_plugin* plugin, const clap_plugin_params* params,
     const ParamEvents none;
     const auto end = std::chrono::steady_clock::now() + length;
     while (std::chrono::steady_clock::now() < end) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+        quor::wintest::pumpMessages();
         for (const clap_id id : record.timers) {
             timer->on_timer(plugin, id);
         }
@@ -191,64 +139,6 @@ void runHostLoop(const clap_plugin* plugin, const clap_plugin_params* params,
             params->flush(plugin, &none.list, &outputEvents);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(15));
-    }
-}
-
-// The client area as the screen shows it, written as PPM.
-void screenshot(HWND window, int width, int height, const std::string& path) {
-    POINT origin{0, 0};
-    ClientToScreen(window, &origin);
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height; // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const bool copied = picture != nullptr && SelectObject(memory, picture) != nullptr &&
-                        BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
-    GdiFlush();
-    std::vector<unsigned char> rgb;
-    if (copied) {
-        const auto* pixels = static_cast<const unsigned char*>(bits);
-        rgb.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
-        for (int i = 0; i < width * height; ++i) {
-            rgb.push_back(pixels[i * 4 + 2]);
-            rgb.push_back(pixels[i * 4 + 1]);
-            rgb.push_back(pixels[i * 4 + 0]);
-        }
-    }
-    DeleteDC(memory);
-    if (picture != nullptr) {
-        DeleteObject(picture);
-    }
-    ReleaseDC(nullptr, screen);
-    if (!copied) {
-        throw HostError("cannot copy the window from the screen");
-    }
-    std::ofstream file(path, std::ios::binary);
-    file << "P6\n" << width << ' ' << height << "\n255\n";
-    file.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-    if (!file) {
-        throw HostError("cannot write " + path);
-    }
-}
-
-void click(HWND window, POINT where) {
-    ClientToScreen(window, &where);
-    SetForegroundWindow(window);
-    SetCursorPos(where.x, where.y);
-    INPUT input[2]{};
-    input[0].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].type = INPUT_MOUSE;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    if (SendInput(2, input, sizeof(INPUT)) != 2) {
-        throw HostError("SendInput refused the click");
     }
 }
 
@@ -262,7 +152,7 @@ double clapValue(quor::ParameterIndex index, float normalised) {
     return static_cast<double>(normalised);
 }
 
-int run(const Options& options) {
+int run(const EditorHostOptions& options) {
     HMODULE module = LoadLibraryA(options.plugin.c_str());
     if (module == nullptr) {
         throw HostError("cannot load " + options.plugin);
@@ -299,17 +189,13 @@ int run(const Options& options) {
     }
     // The patch as quor-render and quor-editor-png read it: names, units and
     // the filter mode first.
-    std::vector<quor::ParameterSetting> settings;
-    for (const std::string& file : options.patches) {
-        for (quor::ParameterSetting& setting : quor::PatchFile::load(file)) {
-            settings.push_back(std::move(setting));
-        }
-    }
     ParamEvents patch;
-    quor::SettingApplier::apply(settings, [&patch](quor::ParameterIndex index, float value) {
-        patch.add(quor::parameterTable[static_cast<std::size_t>(index)].id,
-                  clapValue(index, value));
-    });
+    quor::SettingApplier::apply(quor::wintest::loadPatches(options.patches),
+                                [&patch](quor::ParameterIndex index, float value) {
+                                    patch.add(
+                                        quor::parameterTable[static_cast<std::size_t>(index)].id,
+                                        clapValue(index, value));
+                                });
     params->flush(plugin, &patch.list, &outputEvents);
 
     if (!gui->is_api_supported(plugin, CLAP_WINDOW_API_WIN32, false) ||
@@ -323,54 +209,33 @@ int run(const Options& options) {
     }
     std::cout << "editor size " << width << " x " << height << "\n";
 
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = hostWindowProcedure;
-    windowClass.hInstance = instance;
-    windowClass.lpszClassName = L"QuorClapEditorHost";
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    RegisterClassW(&windowClass);
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-    RECT frame{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
-    AdjustWindowRect(&frame, style, FALSE);
-    HWND window = CreateWindowExW(WS_EX_TOPMOST, L"QuorClapEditorHost", L"Quor", style, 40, 40,
-                                  frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                                  nullptr, instance, nullptr);
-    if (window == nullptr) {
-        throw HostError("cannot create the host window");
-    }
-    ShowWindow(window, SW_SHOWNORMAL);
-    UpdateWindow(window);
+    const quor::wintest::HostWindow window(static_cast<int>(width), static_cast<int>(height));
     clap_window parent{};
     parent.api = CLAP_WINDOW_API_WIN32;
-    parent.win32 = window;
+    parent.win32 = window.handle();
     if (!gui->set_parent(plugin, &parent) || !gui->show(plugin)) {
-        DestroyWindow(window);
         throw HostError("the editor did not open in the window");
     }
-    const int w = static_cast<int>(width);
-    const int h = static_cast<int>(height);
     runHostLoop(plugin, params, timer, std::chrono::milliseconds(1500));
-    screenshot(window, w, h, options.shot);
+    window.screenshot(options.shot);
     std::cout << "screenshot: " << options.shot << "\n";
 
     int failures = 0;
     if (options.click) {
         double before = -1.0;
-        params->get_value(plugin, options.parameter, &before);
+        params->get_value(plugin, *options.parameter, &before);
         record.output.clear();
-        click(window, *options.click);
+        window.click(*options.click);
         runHostLoop(plugin, params, timer, std::chrono::milliseconds(1500));
         double after = -1.0;
-        params->get_value(plugin, options.parameter, &after);
-        std::cout << "parameter " << options.parameter << ": " << before << " -> " << after
+        params->get_value(plugin, *options.parameter, &after);
+        std::cout << "parameter " << *options.parameter << ": " << before << " -> " << after
                   << "\nthe plug-in told the host:";
         for (const std::string& event : record.output) {
             std::cout << " [" << event << "]";
         }
         std::cout << "\n";
-        const std::string id = std::to_string(options.parameter);
+        const std::string id = std::to_string(*options.parameter);
         const std::vector<std::string> expected{
             "begin " + id, "value " + id + " " + std::to_string(1.0 - before), "end " + id};
         if (after != 1.0 - before) {
@@ -386,12 +251,11 @@ int run(const Options& options) {
             std::cout << "FAIL: the plug-in never asked for a flush\n";
             ++failures;
         }
-        screenshot(window, w, h, options.shotAfter);
+        window.screenshot(options.shotAfter);
         std::cout << "screenshot after the click: " << options.shotAfter << "\n";
     }
     gui->destroy(plugin);
     runHostLoop(plugin, params, timer, std::chrono::milliseconds(100));
-    DestroyWindow(window);
     plugin->destroy(plugin);
     entry->deinit();
     return failures == 0 ? 0 : 1;
@@ -401,7 +265,7 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
     try {
-        return run(parseOptions(argc, argv));
+        return run(EditorHostOptions::parse(argc, argv, kUsage));
     } catch (const std::exception& error) {
         std::cerr << "quor-clap-editor-host: " << error.what() << "\n";
         return 1;

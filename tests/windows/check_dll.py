@@ -5,7 +5,9 @@
   (libstdc++, libgcc, winpthread) would make LoadLibrary fail on a machine
   without MinGW.
 - It exports exactly VSTPluginMain and main, both at one address (or, with
-  --entries, exactly the names given: clap_entry for Quor.clap).
+  --entries, exactly the names given, each a function of its own:
+  clap_entry for Quor.clap; GetPluginFactory, InitDll and ExitDll for the
+  module of Quor.vst3).
 - Its RT_BITMAP resources are ids 101 to 113 of Quor.rc, each the named .bmp
   file without its 14-byte file header (what FindResource/LoadResource give),
   and the pixels are there only once: no second, compiled-in copy of a file.
@@ -32,6 +34,8 @@ SYSTEM_LIBRARIES = {
     "uuid.dll", "winmm.dll", "ws2_32.dll", "imm32.dll", "version.dll",
 }
 ENTRY_NAMES = {"VSTPluginMain", "main"}
+# The VST 2 module's two names are one entry point.
+ENTRIES_SHARE_AN_ADDRESS = True
 RT_BITMAP = 2
 BMP_FILE_HEADER = 14
 
@@ -85,7 +89,7 @@ def check_exports(headers):
                                   for n, r in sorted(names.items())))
     if set(names) != ENTRY_NAMES:
         fail("exports %s, expected exactly %s" % (sorted(names), sorted(ENTRY_NAMES)))
-    elif len(set(names.values())) != 1 or None in names.values():
+    elif None in names.values() or (ENTRIES_SHARE_AN_ADDRESS and len(set(names.values())) != 1):
         fail("%s are not one address" % " and ".join(sorted(names)))
 
 
@@ -193,9 +197,10 @@ def check_float_contraction(objdump, dll, source_root):
 
 
 def main():
-    global ENTRY_NAMES
+    global ENTRY_NAMES, ENTRIES_SHARE_AN_ADDRESS
     if len(sys.argv) > 2 and sys.argv[1] == "--entries":
         ENTRY_NAMES = set(sys.argv[2].split(","))
+        ENTRIES_SHARE_AN_ADDRESS = False
         del sys.argv[1:3]
     if len(sys.argv) not in (4, 5):
         print(__doc__)

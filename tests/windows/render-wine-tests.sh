@@ -1,35 +1,40 @@
 #!/usr/bin/env bash
-# Runs the Windows build's Quor.clap under wine and compares it with the Linux
-# build's: the CLAP scenario of tests/clap/ClapRender.cpp rendered by
-# quor-clap-render.exe (every sample within TOLERANCE of full scale), and
-# every parameter's info, values, texts and parses in each filter mode (the
-# same bytes, line ends aside).
+# Runs a Windows build's plug-in module under wine and compares it with the
+# Linux build's, for the formats whose test programs render a fixed scenario
+# through a module given by path (quor-clap-render for Quor.clap,
+# tests/clap/ClapRender.cpp; quor-vst3-render for the Quor.vst3 bundle,
+# tests/vst3/Vst3Render.cpp): the scenario's audio (every sample within
+# TOLERANCE of full scale; 0 asks for the same bits) and every parameter's
+# info, values, texts and parses in each filter mode (the same bytes, line
+# ends aside).
 #
-# Usage: clap-wine-tests.sh WINDOWS_BIN LINUX_CLAP_RENDER LINUX_CLAP [TOLERANCE]
-#   WINDOWS_BIN        the cross build's bin/ (quor-clap-render.exe, Quor.clap)
-#   LINUX_CLAP_RENDER  the Linux quor-clap-render; LINUX_CLAP  the Linux Quor.clap
-#   TOLERANCE          largest difference allowed per sample (default 1e-6)
+# Usage: render-wine-tests.sh WINDOWS_RENDER.exe WINDOWS_MODULE LINUX_RENDER LINUX_MODULE [TOLERANCE]
+#   WINDOWS_RENDER.exe, WINDOWS_MODULE  the cross build's program and module (or bundle)
+#   LINUX_RENDER, LINUX_MODULE          the Linux build's
+#   TOLERANCE  largest difference allowed per sample (default 1e-6)
 # QUOR_WINE_KEEP=DIR keeps the renders and listings in DIR.
 # Exit codes: 0 pass, 1 fail, 77 skipped (no cross build, no wine, no python3).
 set -uo pipefail
 
-if [ $# -lt 3 ] || [ $# -gt 4 ]; then
-    sed -n '2,13p' "$0"
+if [ $# -lt 4 ] || [ $# -gt 5 ]; then
+    sed -n '2,17p' "$0"
     exit 2
 fi
-windows_bin=$1
-linux_render=$2
-linux_clap=$3
-tolerance=${4:-1e-6}
+windows_render=$1
+windows_module=$2
+linux_render=$3
+linux_module=$4
+tolerance=${5:-1e-6}
 here=$(cd "$(dirname "$0")" && pwd)
+name=$(basename "$windows_module")
 
 skip() {
     echo "SKIP: $*"
     exit 77
 }
-[ -f "$windows_bin/quor-clap-render.exe" ] && [ -f "$windows_bin/Quor.clap" ] ||
-    skip "no CLAP cross build in $windows_bin (scripts/build-windows.sh makes one)"
-[ -x "$linux_render" ] && [ -f "$linux_clap" ] || skip "no Linux quor-clap-render or Quor.clap"
+[ -f "$windows_render" ] && [ -e "$windows_module" ] ||
+    skip "no $name cross build for $windows_render (scripts/build-windows.sh makes one)"
+[ -x "$linux_render" ] && [ -e "$linux_module" ] || skip "no Linux $linux_render or $linux_module"
 wine=$(command -v wine64 || true)
 [ -n "$wine" ] || { [ -x /usr/lib/wine/wine64 ] && wine=/usr/lib/wine/wine64; }
 [ -n "$wine" ] || skip "wine64 is not installed"
@@ -54,13 +59,13 @@ trap cleanup EXIT
 windows_path() { printf 'Z:%s' "$(realpath -m "$1")"; }
 
 failed=0
-"$linux_render" "$linux_clap" "$work/linux.raw" --texts "$work/linux.txt" || {
+"$linux_render" "$linux_module" "$work/linux.raw" --texts "$work/linux.txt" || {
     echo "FAIL: the Linux render failed"
     exit 1
 }
-"$wine" "$windows_bin/quor-clap-render.exe" "$(windows_path "$windows_bin/Quor.clap")" \
+"$wine" "$windows_render" "$(windows_path "$windows_module")" \
     "$(windows_path "$work/windows.raw")" --texts "$(windows_path "$work/windows.txt")" || {
-    echo "FAIL: quor-clap-render.exe failed under wine"
+    echo "FAIL: $(basename "$windows_render") failed under wine"
     exit 1
 }
 tr -d '\r' <"$work/windows.txt" >"$work/windows-lf.txt"
@@ -72,9 +77,9 @@ else
     failed=1
 fi
 if python3 "$here/compare_raw.py" "$tolerance" 2 "$work/linux.raw" "$work/windows.raw"; then
-    echo "ok: the CLAP scenario's audio matches within $tolerance"
+    echo "ok: the $name scenario's audio matches within $tolerance"
 else
-    echo "FAIL: the CLAP scenario's audio differs"
+    echo "FAIL: the $name scenario's audio differs"
     failed=1
 fi
 exit $failed

@@ -1,35 +1,41 @@
 #!/usr/bin/env bash
-# The editor of the Windows build under wine, on a virtual display: a small
-# Windows host (quor-editor-host.exe) opens it in a top-level window through
-# the interface's edit calls, screenshots the window, clicks the delay's "on"
-# light and screenshots again. Each screenshot must equal, pixel for pixel,
-# the offscreen picture that the Linux build draws of the same state
-# (quor-editor-png, from the instrument core): the kit draws in software, so the platform window must
-# show exactly what was drawn. The host itself checks that the click flipped
-# the parameter inside a begin/end gesture.
+# The editor of a Windows build under wine, on a virtual display: a small
+# Windows host of the plug-in's format (quor-editor-host.exe for the VST 2
+# Quor.dll, quor-clap-editor-host.exe for Quor.clap, quor-vst3-editor-host.exe
+# for the Quor.vst3 bundle) opens it in a top-level window, screenshots the
+# window, clicks the delay's "on" light and screenshots again. Each
+# screenshot must equal, pixel for pixel, the offscreen picture that the
+# Linux build draws of the same state (quor-editor-png, from the instrument
+# core): the kit draws in software, so the platform window must show exactly
+# what was drawn. The host itself checks that the click flipped the
+# parameter and that the host heard it as its format's gesture.
 #
-# Usage: editor-tests.sh WINDOWS_BIN EDITOR_PNG SOURCE_ROOT
-#   WINDOWS_BIN  the cross build's bin/ (quor-editor-host.exe and Quor.dll)
-#   EDITOR_PNG   the Linux quor-editor-png
+# Usage: editor-window-tests.sh HOST.exe MODULE PARAMETER EDITOR_PNG SOURCE_ROOT
+#   HOST.exe, MODULE  the cross build's host program and plug-in (or bundle)
+#   PARAMETER         the delay's "on" light as the format names it (index or id)
+#   EDITOR_PNG        the Linux quor-editor-png
 # QUOR_WINE_KEEP=DIR keeps the pictures in DIR.
 # Exit codes: 0 pass, 1 fail, 77 skipped (no cross build, wine, Xvfb or ImageMagick).
 set -uo pipefail
 
-if [ $# -ne 3 ]; then
-    sed -n '2,15p' "$0"
+if [ $# -ne 5 ]; then
+    sed -n '2,19p' "$0"
     exit 2
 fi
-windows_bin=$1
-editor_png=$2
-source_root=$3
+host_exe=$1
+module=$2
+parameter=$3
+editor_png=$4
+source_root=$5
 here=$(cd "$(dirname "$0")" && pwd)
+host_name=$(basename "$host_exe" .exe)
 
 skip() {
     echo "SKIP: $*"
     exit 77
 }
-[ -f "$windows_bin/quor-editor-host.exe" ] && [ -f "$windows_bin/Quor.dll" ] ||
-    skip "no cross build in $windows_bin (scripts/build-windows.sh makes one)"
+[ -f "$host_exe" ] && [ -e "$module" ] ||
+    skip "no cross build of $host_name and $(basename "$module") (scripts/build-windows.sh makes one)"
 [ -x "$editor_png" ] || skip "no Linux quor-editor-png"
 command -v compare >/dev/null || skip "ImageMagick's compare is not installed"
 
@@ -46,7 +52,6 @@ windows_path() { printf 'Z:%s' "$(realpath -m "$1")"; }
 patch=$source_root/examples/demo.patch
 # The delay's "on" light, (531, 219)-(544, 232); the demo patch has it lit.
 light=537,225
-delay_on=21
 
 "$editor_png" --patch "$patch" --output "$work/linux-before.png" ||
     { echo "FAIL: quor-editor-png"; exit 1; }
@@ -55,14 +60,14 @@ delay_on=21
 
 # A prefix of its own, made and removed by wine-run.sh, so no earlier run
 # without a display has left a wineserver that cannot open windows.
-"$here/wine-run.sh" --display "$windows_bin/quor-editor-host.exe" \
-    "$(windows_path "$windows_bin/Quor.dll")" --patch "$(windows_path "$patch")" \
+"$here/wine-run.sh" --display "$host_exe" \
+    "$(windows_path "$module")" --patch "$(windows_path "$patch")" \
     --shot "$(windows_path "$work/windows-before.ppm")" --click "$light" \
-    --parameter "$delay_on" --shot-after "$(windows_path "$work/windows-after.ppm")"
+    --parameter "$parameter" --shot-after "$(windows_path "$work/windows-after.ppm")"
 status=$?
 [ $status -eq 77 ] && exit 77
 failed=0
-[ $status -eq 0 ] || { echo "FAIL: quor-editor-host exit code $status"; failed=1; }
+[ $status -eq 0 ] || { echo "FAIL: $host_name exit code $status"; failed=1; }
 
 differing() { # pixels that differ between two pictures
     compare -metric AE "$1" "$2" null: 2>&1 >/dev/null
@@ -84,7 +89,7 @@ if [ -f "$work/windows-after.ppm" ]; then
 fi
 
 if [ $failed -ne 0 ]; then
-    echo "editor tests FAILED"
+    echo "$host_name editor tests FAILED"
     exit 1
 fi
-echo "editor tests passed"
+echo "$host_name editor tests passed"

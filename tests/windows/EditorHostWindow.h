@@ -1,0 +1,66 @@
+#pragma once
+
+// What the Windows editor hosts of the plug-in formats share (CLAP's
+// quor-clap-editor-host, VST 3's quor-vst3-editor-host): their command line,
+// the patch files it names, and the host's top-level window, with a
+// screenshot of its client area from the screen and a real mouse click
+// into it through the window system.
+
+#include "host/SettingApplier.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quor::wintest {
+
+// PROGRAM MODULE --shot BEFORE.ppm [--patch FILE]...
+//     [--click X,Y --parameter ID --shot-after AFTER.ppm]
+struct EditorHostOptions {
+    std::string plugin;
+    std::vector<std::string> patches;
+    std::string shot;
+    std::optional<POINT> click;
+    std::optional<std::uint32_t> parameter;
+    std::string shotAfter;
+
+    // Throws HostError with `usage` when the line makes no sense.
+    static EditorHostOptions parse(int argc, char** argv, const std::string& usage);
+};
+
+// The settings of the patch files, in order, as quor-render and
+// quor-editor-png read them (names, units and the filter mode first).
+std::vector<ParameterSetting> loadPatches(const std::vector<std::string>& files);
+
+// Window messages until the queue is empty. [main thread]
+void pumpMessages();
+
+// The host's top-level window with a client area of the given size, shown
+// on top. [main thread]
+class HostWindow {
+public:
+    HostWindow(int width, int height);
+    ~HostWindow();
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    HWND handle() const { return window; }
+    // The client area as the screen shows it, written as a binary PPM (P6).
+    void screenshot(const std::string& path) const;
+    // A left click at `where` in the client area, as real mouse input.
+    void click(POINT where) const;
+
+private:
+    HWND window = nullptr;
+    int width;
+    int height;
+};
+
+} // namespace quor::wintest

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/Instrument.h"
+#include "editor/EditorModel.h"
+#include "editor/EditorPanel.h"
+#include "vst3/Vst3Abi.h"
+#include "vst3/Vst3RefCount.h"
+
+#include <memory>
+
+namespace quor::vst3 {
+
+class Vst3View;
+
+// The instrument's edit controller as a VST 3 host sees it: the 28
+// parameters with their infos, values and texts, the editor view, and
+// IConnectionPoint for hosts that connect it to the component (nothing is
+// exchanged that way).
+//
+// It keeps its own instrument core, apart from the component's: the host
+// hands it the component's state (setComponentState) and every value it
+// sends the component (setParamNormalized), and it applies them as the
+// component does, so that its core reads back, names and shows what the
+// component plays. The values it reports are those reads. The user's
+// gestures in the editor go to the host as beginEdit / performEdit / endEdit,
+// and the host passes them on to the component. When the filter's pass type
+// enters or leaves the notch, which renames two parameters, it asks the host
+// to read the titles again (restartComponent).
+//
+// Threads: every call is on the host's main thread, which is also the
+// editor's.
+class Vst3Controller final : public IEditController, public IConnectionPoint {
+public:
+    Vst3Controller();
+    Vst3Controller(const Vst3Controller&) = delete;
+    Vst3Controller& operator=(const Vst3Controller&) = delete;
+
+    // FUnknown [any thread]
+    tresult queryInterface(const TUID requested, void** obj) override;
+    uint32 addRef() override;
+    uint32 release() override;
+
+    // IPluginBase [main thread]
+    tresult initialize(FUnknown* context) override;
+    tresult terminate() override;
+
+    // IEditController [main thread]
+    // The component's state blob; a corrupt one is refused and changes nothing.
+    tresult setComponentState(IBStream* state) override;
+    // The controller has no state of its own: it writes nothing and takes anything.
+    tresult setState(IBStream* state) override;
+    tresult getState(IBStream* state) override;
+    int32 getParameterCount() override;
+    tresult getParameterInfo(int32 paramIndex, ParameterInfo& info) override;
+    tresult getParamStringByValue(ParamID id, ParamValue valueNormalized,
+                                  String128 string) override;
+    tresult getParamValueByString(ParamID id, TChar* string, ParamValue& valueNormalized) override;
+    ParamValue normalizedParamToPlain(ParamID id, ParamValue valueNormalized) override;
+    ParamValue plainParamToNormalized(ParamID id, ParamValue plainValue) override;
+    ParamValue getParamNormalized(ParamID id) override;
+    tresult setParamNormalized(ParamID id, ParamValue value) override;
+    tresult setComponentHandler(IComponentHandler* handler) override;
+    IPlugView* createView(FIDString name) override;
+
+    // IConnectionPoint [main thread]
+    tresult connect(IConnectionPoint* other) override;
+    tresult disconnect(IConnectionPoint* other) override;
+    tresult notify(IMessage* message) override;
+
+    // For the view. [main thread]
+    EditorPanel* editorPanel() { return panel.get(); }
+    // The host context given at initialize (null before), where a view may
+    // find the run loop when its frame does not offer one.
+    FUnknown* hostContext() const { return context; }
+    void viewClosed(const Vst3View* view);
+
+    // For tests that look inside.
+    const Instrument& getInstrument() const { return instrument; }
+
+private:
+    class Model;
+
+    ~Vst3Controller();
+    // Applies a normalised value as the component does and shows it in the
+    // editor. Returns the restartComponent flags the change calls for: the
+    // values when the filter's mode or the damping changed what others read
+    // back and show, the titles when the notch came or went or the damping's
+    // unit did.
+    int32 apply(ParameterIndex index, float normalised);
+    void showAll();
+    void restart(int32 flags);
+    bool isNotch() const;
+
+    RefCount refs;
+    Instrument instrument;
+    // Where getParamStringByValue shows a value that is not the current one:
+    // the current settings copied in, then the value applied.
+    std::unique_ptr<Instrument> textInstrument;
+    std::unique_ptr<Model> model;
+    std::unique_ptr<EditorPanel> panel;
+    FUnknown* context = nullptr;
+    IComponentHandler* handler = nullptr;
+    IConnectionPoint* peer = nullptr;
+    const Vst3View* view = nullptr;
+};
+
+} // namespace quor::vst3

@@ -1,0 +1,280 @@
+#include "vst3/Vst3View.h"
+
+#include "editor/EditorPanel.h"
+#include "gui/PlatformWindowFactory.h"
+#include "vst3/Vst3Controller.h"
+
+#include <cstring>
+
+#ifdef _WIN32
+#include "vst3/Vst3WindowsTimer.h"
+
+#include <ole2.h>
+#endif
+
+namespace quor::vst3 {
+
+namespace {
+
+#ifdef _WIN32
+constexpr const char* kPlatformType = kPlatformTypeHWND;
+#else
+constexpr const char* kPlatformType = kPlatformTypeX11EmbedWindowID;
+#endif
+
+template <typename Call> tresult guarded(Call&& call) noexcept {
+    try {
+        return call();
+    } catch (...) {
+        return kInternalError;
+    }
+}
+
+#ifndef _WIN32
+// The run loop `unknown` offers, with a reference; null if none.
+IRunLoop* runLoopOf(FUnknown* unknown) {
+    void* found = nullptr;
+    if (unknown == nullptr || unknown->queryInterface(IRunLoop::iid.data(), &found) != kResultOk) {
+        return nullptr;
+    }
+    return static_cast<IRunLoop*>(found);
+}
+#endif
+
+} // namespace
+
+Vst3View::Vst3View(Vst3Controller& owner) : controller(owner) {
+    controller.addRef();
+}
+
+Vst3View::~Vst3View() {
+    close();
+    setFrame(nullptr);
+    controller.viewClosed(this);
+    controller.release();
+}
+
+// --- FUnknown -----------------------------------------------------------------------
+
+tresult Vst3View::queryInterface(const TUID requested, void** obj) {
+    if (obj == nullptr) {
+        return kInvalidArgument;
+    }
+    *obj = nullptr;
+    if (uidEquals(requested, FUnknown::iid)) {
+        *obj = static_cast<IPlugView*>(this);
+        addRef();
+        return kResultOk;
+    }
+    if (offerInterface<IPlugView>(requested, this, obj) ||
+        offerInterface<ITimerHandler>(requested, this, obj)) {
+        return kResultOk;
+    }
+    return kNoInterface;
+}
+
+uint32 Vst3View::addRef() {
+    return refs.add();
+}
+
+uint32 Vst3View::release() {
+    const uint32 left = refs.drop();
+    if (left == 0) {
+        delete this;
+    }
+    return left;
+}
+
+// --- IPlugView ------------------------------------------------------------------------
+
+tresult Vst3View::isPlatformTypeSupported(FIDString type) {
+    return type != nullptr && std::strcmp(type, kPlatformType) == 0 ? kResultTrue : kResultFalse;
+}
+
+tresult Vst3View::attached(void* parent, FIDString type) {
+    return guarded([&] {
+        EditorPanel* panel = controller.editorPanel();
+        if (parent == nullptr || isPlatformTypeSupported(type) != kResultTrue || panel == nullptr) {
+            return kInvalidArgument;
+        }
+        if (frame) {
+            return kResultFalse;
+        }
+        if (!startHeartbeat()) {
+            return kResultFalse;
+        }
+        frame = panel->open();
+        // On Linux the X11 Window id travels in the pointer, as the kit takes it.
+        window = gui::createPlatformWindow(*frame, parent);
+        if (!window) {
+            close();
+            return kResultFalse;
+        }
+        return kResultOk;
+    });
+}
+
+tresult Vst3View::removed() {
+    if (!frame) {
+        return kResultFalse;
+    }
+    close();
+    return kResultOk;
+}
+
+void Vst3View::close() {
+    stopHeartbeat();
+    if (!frame) {
+        return;
+    }
+    EditorPanel* panel = controller.editorPanel();
+    panel->closing();
+    window.reset();
+    frame.reset();
+    panel->closed();
+}
+
+bool Vst3View::startHeartbeat() {
+#ifdef _WIN32
+    // As the VST 2 editor does: the kit's window may need COM on this thread.
+    comInitialised = SUCCEEDED(OleInitialize(nullptr));
+    timer = std::make_unique<Vst3WindowsTimer>(*this, static_cast<unsigned>(kTimerPeriodMs));
+    if (!timer->isRunning()) {
+        stopHeartbeat();
+        return false;
+    }
+    return true;
+#else
+    runLoop = runLoopOf(plugFrame);
+    if (runLoop == nullptr) {
+        runLoop = runLoopOf(controller.hostContext());
+    }
+    if (runLoop == nullptr) {
+        return false;
+    }
+    if (runLoop->registerTimer(this, kTimerPeriodMs) != kResultOk) {
+        stopHeartbeat();
+        return false;
+    }
+    return true;
+#endif
+}
+
+void Vst3View::stopHeartbeat() {
+#ifdef _WIN32
+    timer.reset();
+    if (comInitialised) {
+        OleUninitialize();
+        comInitialised = false;
+    }
+#else
+    if (runLoop != nullptr) {
+        runLoop->unregisterTimer(this);
+        runLoop->release();
+        runLoop = nullptr;
+    }
+#endif
+}
+
+tresult Vst3View::onWheel(float /*distance*/) {
+    return kResultFalse;
+}
+
+tresult Vst3View::onKeyDown(char16 /*key*/, int16 /*keyCode*/, int16 /*modifiers*/) {
+    return kResultFalse;
+}
+
+tresult Vst3View::onKeyUp(char16 /*key*/, int16 /*keyCode*/, int16 /*modifiers*/) {
+    return kResultFalse;
+}
+
+ViewRect Vst3View::panelRect() const {
+    const EditorPanel* panel = controller.editorPanel();
+    return panel != nullptr ? ViewRect{0, 0, panel->width(), panel->height()} : ViewRect{};
+}
+
+tresult Vst3View::getSize(ViewRect* size) {
+    if (size == nullptr) {
+        return kInvalidArgument;
+    }
+    *size = panelRect();
+    return kResultOk;
+}
+
+tresult Vst3View::onSize(ViewRect* newSize) {
+    if (newSize == nullptr) {
+        return kInvalidArgument;
+    }
+    const ViewRect own = panelRect();
+    const bool same =
+        newSize->right - newSize->left == own.right && newSize->bottom - newSize->top == own.bottom;
+    return same ? kResultOk : kResultFalse;
+}
+
+tresult Vst3View::onFocus(TBool /*state*/) {
+    return kResultOk;
+}
+
+tresult Vst3View::setFrame(IPlugFrame* newFrame) {
+    if (newFrame == plugFrame) {
+        return kResultOk;
+    }
+    if (newFrame != nullptr) {
+        newFrame->addRef();
+    }
+    if (plugFrame != nullptr) {
+        plugFrame->release();
+    }
+    plugFrame = newFrame;
+    return kResultOk;
+}
+
+tresult Vst3View::canResize() {
+    return kResultFalse;
+}
+
+tresult Vst3View::checkSizeConstraint(ViewRect* rect) {
+    if (rect == nullptr) {
+        return kInvalidArgument;
+    }
+    const ViewRect own = panelRect();
+    rect->right = rect->left + own.right;
+    rect->bottom = rect->top + own.bottom;
+    return kResultTrue;
+}
+
+// --- ITimerHandler --------------------------------------------------------------------
+
+void Vst3View::onTimer() {
+    if (!frame || inTimer) {
+        return;
+    }
+    try {
+        // A reference of our own, should a listener make the host release
+        // the view; dropped last, after the tick's flag is cleared.
+        struct Hold {
+            Vst3View& view;
+            explicit Hold(Vst3View& view) : view(view) { view.addRef(); }
+            ~Hold() { view.release(); }
+            Hold(const Hold&) = delete;
+            Hold& operator=(const Hold&) = delete;
+        } hold(*this);
+        // Cleared however the tick ends, so that one failed tick stops none after it.
+        struct TickScope {
+            bool& flag;
+            explicit TickScope(bool& flag) : flag(flag) { flag = true; }
+            ~TickScope() { flag = false; }
+            TickScope(const TickScope&) = delete;
+            TickScope& operator=(const TickScope&) = delete;
+        } scope(inTimer);
+        // The frame outlives this tick whatever it does.
+        const gui::SharedPointer<gui::CFrame> current = frame;
+        controller.editorPanel()->applyPosted();
+        if (window) {
+            window->pump();
+        }
+    } catch (...) {
+    }
+}
+
+} // namespace quor::vst3

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "gui/CFrame.h"
+#include "gui/PlatformWindow.h"
+#include "gui/SharedPointer.h"
+#include "vst3/Vst3Abi.h"
+#include "vst3/Vst3RefCount.h"
+
+#include <memory>
+
+namespace quor::vst3 {
+
+class Vst3Controller;
+class Vst3WindowsTimer;
+
+// The editor as a VST 3 host embeds it: the controller's panel, 600 x 375 and
+// not resizable, in a child of the host's window ("X11EmbedWindowID" on
+// Linux, "HWND" on Windows). The kit has no thread or timer of its own; its
+// heartbeat is a timer: on Linux the host's run loop (IRunLoop, offered by
+// the frame or the host context), on Windows one on the UI thread's message
+// loop. Each tick shows what changed and lets the window handle its input.
+//
+// The view holds a reference to its controller, so the panel outlives it.
+//
+// Threads: every call is on the host's main thread, the editor's.
+class Vst3View final : public IPlugView, public ITimerHandler {
+public:
+    static constexpr TimerInterval kTimerPeriodMs = 25;
+
+    explicit Vst3View(Vst3Controller& controller);
+    Vst3View(const Vst3View&) = delete;
+    Vst3View& operator=(const Vst3View&) = delete;
+
+    // FUnknown [any thread]
+    tresult queryInterface(const TUID requested, void** obj) override;
+    uint32 addRef() override;
+    uint32 release() override;
+
+    // IPlugView [main thread]
+    tresult isPlatformTypeSupported(FIDString type) override;
+    // Opens the panel in a child of `parent`; refused without a heartbeat.
+    tresult attached(void* parent, FIDString type) override;
+    tresult removed() override;
+    tresult onWheel(float distance) override;
+    tresult onKeyDown(char16 key, int16 keyCode, int16 modifiers) override;
+    tresult onKeyUp(char16 key, int16 keyCode, int16 modifiers) override;
+    tresult getSize(ViewRect* size) override;
+    // Only the size it has.
+    tresult onSize(ViewRect* newSize) override;
+    tresult onFocus(TBool state) override;
+    tresult setFrame(IPlugFrame* frame) override;
+    tresult canResize() override;
+    tresult checkSizeConstraint(ViewRect* rect) override;
+
+    // ITimerHandler [main thread]
+    void onTimer() override;
+
+private:
+    ~Vst3View();
+    bool startHeartbeat();
+    void stopHeartbeat();
+    void close();
+    ViewRect panelRect() const;
+
+    RefCount refs;
+    Vst3Controller& controller;
+    IPlugFrame* plugFrame = nullptr;
+    gui::SharedPointer<gui::CFrame> frame;
+    std::unique_ptr<gui::PlatformWindow> window;
+    bool inTimer = false;
+#ifdef _WIN32
+    std::unique_ptr<Vst3WindowsTimer> timer;
+    bool comInitialised = false;
+#else
+    IRunLoop* runLoop = nullptr;
+#endif
+};
+
+} // namespace quor::vst3
