@@ -9,8 +9,8 @@ namespace quor::bench {
 
 class DemoSong;
 
-// A VST 2.4 plug-in played by quor-render's own renderer (SongRenderer), so
-// this is the work `quor-render --bench` times. Quor takes the demo patch;
+// A VST 2.4 plug-in played by quor-render's own renderer (SongRenderer), the
+// one `quor-render --bench` runs, with no output. Quor takes the demo patch;
 // any other plug-in keeps the patch it starts with.
 class Vst2Player final : public SongPlayer {
 public:
