@@ -101,6 +101,9 @@ protected:
             view->setFrame(nullptr);
         }
         view.reset();
+        // Every reference the view took to the host's frame and loop came back.
+        EXPECT_EQ(host.frame.references(), 0);
+        EXPECT_EQ(host.runLoop.references(), 0);
         if (display != nullptr) {
             if (window != 0) {
                 XDestroyWindow(display, window);

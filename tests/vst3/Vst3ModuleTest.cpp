@@ -162,6 +162,10 @@ TEST(Vst3Module, InstancesAndTheirInterfaces) {
     EXPECT_TRUE(controller.query<FUnknown>());
     EXPECT_TRUE(controller.query<IPluginBase>());
     EXPECT_FALSE(controller.query<IAudioProcessor>());
+    // A handler replaced gets every reference back.
+    ASSERT_EQ(host.controller()->setComponentHandler(nullptr), kResultOk);
+    EXPECT_EQ(host.handler.references(), 0);
+    ASSERT_EQ(host.controller()->setComponentHandler(&host.handler), kResultOk);
     void* nothing = reinterpret_cast<void*>(1);
     EXPECT_EQ(host.component()->queryInterface(unknown.data(), &nothing), kNoInterface);
     EXPECT_EQ(nothing, nullptr);
