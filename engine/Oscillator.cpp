@@ -1,11 +1,14 @@
 #include "engine/Oscillator.h"
 
+#include "common/BlockSize.h"
 #include "engine/WaveTables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
-#include <xmmintrin.h>
+#include <emmintrin.h>
 
 namespace quor {
 
@@ -106,14 +109,66 @@ void Oscillator::renderSum(Oscillator& first, Oscillator& second, float* left, f
                            std::int32_t frames) {
     Run a = first.beginRun();
     Run b = second.beginRun();
-    for (std::int32_t i = 0; i < frames; ++i) {
-        const StereoFrame x = next(a);
-        const StereoFrame y = next(b);
-        left[i] = x.left + y.left;
-        right[i] = x.right + y.right;
+    if (a.sounding && b.sounding) {
+        for (std::int32_t done = 0; done < frames; done += kMaxBlock) {
+            renderSumPiece(a, b, left + done, right + done, std::min(frames - done, kMaxBlock));
+        }
+    } else {
+        for (std::int32_t i = 0; i < frames; ++i) {
+            const StereoFrame x = next(a);
+            const StereoFrame y = next(b);
+            left[i] = x.left + y.left;
+            right[i] = x.right + y.right;
+        }
     }
     first.endRun(a);
     second.endRun(b);
+}
+
+// In two passes: the phases, which follow each other, one at a time; then
+// the table reads and the arithmetic, which do not, four samples per vector
+// operation. Each lane does what next() does to its sample.
+void Oscillator::renderSumPiece(Run& a, Run& b, float* left, float* right, std::int32_t frames) {
+    float phasesA[kMaxBlock];
+    float phasesB[kMaxBlock];
+    for (std::int32_t i = 0; i < frames; ++i) {
+        phasesA[i] = a.phase;
+        phasesB[i] = b.phase;
+        a.phase = wrapPhase(a.phase + a.step);
+        b.phase = wrapPhase(b.phase + b.step);
+    }
+    std::int32_t i = 0;
+    for (; i + 4 <= frames; i += 4) {
+        const Quad x = levels(a, phasesA + i);
+        const Quad y = levels(b, phasesB + i);
+        const Quad sumLeft = (a.factors.left * x) * a.gain + (b.factors.left * y) * b.gain;
+        const Quad sumRight = (a.factors.right * x) * a.gain + (b.factors.right * y) * b.gain;
+        std::memcpy(left + i, &sumLeft, sizeof sumLeft);
+        std::memcpy(right + i, &sumRight, sizeof sumRight);
+    }
+    for (; i < frames; ++i) {
+        const float x = level(a, phasesA[i]);
+        const float y = level(b, phasesB[i]);
+        left[i] = (a.factors.left * x) * a.gain + (b.factors.left * y) * b.gain;
+        right[i] = (a.factors.right * x) * a.gain + (b.factors.right * y) * b.gain;
+    }
+}
+
+float Oscillator::level(const Run& run, float phase) {
+    return run.table[tableIndex(phase)] * run.velocity * 0.5f;
+}
+
+Oscillator::Quad Oscillator::levels(const Run& run, const float* phases) {
+    Quad position;
+    std::memcpy(&position, phases, sizeof position);
+    position = position * static_cast<float>(kLastEntry);
+    const __m128 inside = _mm_min_ps(_mm_max_ps(std::bit_cast<__m128>(position), _mm_setzero_ps()),
+                                     _mm_set1_ps(static_cast<float>(kLastEntry)));
+    alignas(16) std::int32_t index[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(index), _mm_cvttps_epi32(inside));
+    const Quad table = {run.table[index[0]], run.table[index[1]], run.table[index[2]],
+                        run.table[index[3]]};
+    return table * run.velocity * 0.5f;
 }
 
 void Oscillator::renderBlock(float* left, float* right, std::int32_t frames) {

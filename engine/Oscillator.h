@@ -66,9 +66,13 @@ private:
         float phase;
         bool sounding;
     };
+    using Quad = float __attribute__((vector_size(16)));
     Run beginRun() const;
     void endRun(const Run& run) { phase = run.phase; }
     static StereoFrame next(Run& run);
+    static float level(const Run& run, float phase);
+    static Quad levels(const Run& run, const float* phases);
+    static void renderSumPiece(Run& a, Run& b, float* left, float* right, std::int32_t frames);
 };
 
 } // namespace quor
