@@ -22,14 +22,6 @@ constexpr const char* kPlatformType = kPlatformTypeHWND;
 constexpr const char* kPlatformType = kPlatformTypeX11EmbedWindowID;
 #endif
 
-template <typename Call> tresult guarded(Call&& call) noexcept {
-    try {
-        return call();
-    } catch (...) {
-        return kInternalError;
-    }
-}
-
 #ifndef _WIN32
 // The run loop `unknown` offers, with a reference; null if none.
 IRunLoop* runLoopOf(FUnknown* unknown) {
@@ -92,26 +84,33 @@ tresult Vst3View::isPlatformTypeSupported(FIDString type) {
 }
 
 tresult Vst3View::attached(void* parent, FIDString type) {
-    return guarded([&] {
-        EditorPanel* panel = controller.editorPanel();
-        if (parent == nullptr || isPlatformTypeSupported(type) != kResultTrue || panel == nullptr) {
-            return kInvalidArgument;
-        }
-        if (frame) {
-            return kResultFalse;
-        }
-        if (!startHeartbeat()) {
-            return kResultFalse;
-        }
-        frame = panel->open();
-        // On Linux the X11 Window id travels in the pointer, as the kit takes it.
-        window = gui::createPlatformWindow(*frame, parent);
-        if (!window) {
-            close();
-            return kResultFalse;
-        }
-        return kResultOk;
-    });
+    try {
+        return open(parent, type);
+    } catch (...) {
+        close();
+        return kInternalError;
+    }
+}
+
+tresult Vst3View::open(void* parent, FIDString type) {
+    EditorPanel* panel = controller.editorPanel();
+    if (parent == nullptr || isPlatformTypeSupported(type) != kResultTrue || panel == nullptr) {
+        return kInvalidArgument;
+    }
+    if (frame) {
+        return kResultFalse;
+    }
+    if (!startHeartbeat()) {
+        return kResultFalse;
+    }
+    frame = panel->open();
+    // On Linux the X11 Window id travels in the pointer, as the kit takes it.
+    window = gui::createPlatformWindow(*frame, parent);
+    if (!window) {
+        close();
+        return kResultFalse;
+    }
+    return kResultOk;
 }
 
 tresult Vst3View::removed() {

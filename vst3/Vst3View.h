@@ -57,6 +57,7 @@ public:
 
 private:
     ~Vst3View();
+    tresult open(void* parent, FIDString type);
     bool startHeartbeat();
     void stopHeartbeat();
     void close();
