@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
+#include <string>
 
 namespace quor::vst3test {
 namespace {
@@ -236,6 +238,89 @@ TEST(Vst3BadInput, HugeEventAndPointCounts) {
     ASSERT_EQ(host.process(256, &events, &changes), kResultOk);
     EXPECT_TRUE(finite(host, 256));
     expectComponentInRange(host);
+}
+
+// Set-ups no host should ask for: rates that are not rates, block sizes
+// that are not sizes. Each is refused or survived; what plays after stays
+// finite and the instance still plays at a good set-up.
+struct SetupCase {
+    const char* name;
+    double rate;
+    int32 maxBlock;
+};
+
+void PrintTo(const SetupCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const SetupCase kSetupCases[] = {
+    {"ZeroRate", 0.0, 512},
+    {"NegativeRate", -44100.0, 512},
+    {"NaNRate", kNaN, 512},
+    {"InfiniteRate", kInf, 512},
+    {"HugeRate", 1e12, 512},
+    {"OneHertz", 1.0, 512},
+    {"ZeroBlock", 44100.0, 0},
+    {"NegativeBlock", 44100.0, -1},
+    {"HugeBlock", 44100.0, std::numeric_limits<int32>::max()},
+};
+
+class Vst3BadSetup : public ::testing::TestWithParam<SetupCase> {};
+
+TEST_P(Vst3BadSetup, RefusedOrSurvived) {
+    const SetupCase& c = GetParam();
+    Vst3TestHost host;
+    ASSERT_TRUE(host.ok()) << host.error();
+    ParameterChanges changes;
+    changes.add(idOf(kDelayOn), 0, 1.0);
+    EventList notes;
+    notes.noteOn(0, 60, 1.0f);
+    if (host.start(c.rate, c.maxBlock) == kResultOk) {
+        for (int i = 0; i < 20; ++i) {
+            host.process(256, &notes, &changes);
+            ASSERT_TRUE(finite(host, 256)) << "block " << i;
+        }
+    }
+    host.stop();
+    ASSERT_EQ(host.start(44100.0), kResultOk);
+    ASSERT_EQ(host.process(512, &notes), kResultOk);
+    EXPECT_TRUE(finite(host, 512));
+    bool sound = false;
+    for (int i = 0; i < 512; ++i) {
+        sound = sound || host.left[static_cast<std::size_t>(i)] != 0.0f;
+    }
+    EXPECT_TRUE(sound);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setups, Vst3BadSetup, ::testing::ValuesIn(kSetupCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Calls out of order: processing before any set-up, a connection point
+// handed nothing, initialize twice.
+TEST(Vst3BadInput, CallsOutOfOrder) {
+    Vst3TestHost host;
+    ASSERT_TRUE(host.ok()) << host.error();
+    EventList notes;
+    notes.noteOn(0, 60);
+    host.process(256, &notes); // never set up, never activated
+    EXPECT_TRUE(finite(host, 256));
+
+    const Ref<IConnectionPoint> component = borrow(host.component()).query<IConnectionPoint>();
+    const Ref<IConnectionPoint> controller = borrow(host.controller()).query<IConnectionPoint>();
+    for (const Ref<IConnectionPoint>& point : {component, controller}) {
+        if (point) {
+            EXPECT_NE(point->connect(nullptr), kResultOk);
+            point->disconnect(nullptr);
+            point->notify(nullptr);
+        }
+    }
+    host.controller()->initialize(&host.application);
+    host.component()->initialize(&host.application);
+    EXPECT_EQ(host.component()->setActive(0), kResultOk);
+    EXPECT_EQ(host.processor()->setProcessing(0), kResultOk);
+    ASSERT_EQ(host.start(48000.0), kResultOk);
+    EXPECT_EQ(host.process(256, &notes), kResultOk);
+    EXPECT_TRUE(finite(host, 256));
 }
 
 } // namespace

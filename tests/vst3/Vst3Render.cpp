@@ -6,7 +6,8 @@
 // reads) and, with --texts, every parameter's info and texts in several
 // filter modes. The same source builds for Linux (dlopen) and Windows
 // (LoadLibrary), so the Windows bundle under wine can be compared with the
-// Linux one.
+// Linux one. It first checks the factory's class ids byte by byte in this
+// platform's layout.
 //
 // Usage: quor-vst3-render BUNDLE OUT.raw [--texts OUT.txt]
 // Exit codes: 0 done, 1 the module failed, 2 bad usage.
@@ -16,6 +17,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -53,6 +55,37 @@ void writeTexts(FILE* out, const Vst3TestHost& host) {
     }
 }
 
+// The factory's class ids, as bytes, against the GUIDs written out for this
+// platform: on Windows the COM layout (the first three groups
+// little-endian), elsewhere the GUID's bytes in order.
+bool classIdsAreRight(const Vst3TestHost& host) {
+#ifdef _WIN32
+    const char* expected[] = {"D812EE4F028FEE4AB27093D0ECD6C379",
+                              "7AFBF17BF8B8D349B5036766CE3C95BE"};
+#else
+    const char* expected[] = {"4FEE12D88F024AEEB27093D0ECD6C379",
+                              "7BF1FB7AB8F849D3B5036766CE3C95BE"};
+#endif
+    for (int32 i = 0; i < 2; ++i) {
+        PClassInfo info{};
+        if (host.factory()->getClassInfo(i, &info) != kResultOk) {
+            return false;
+        }
+        std::string hex;
+        char two[3];
+        for (const char byte : info.cid) {
+            std::snprintf(two, sizeof two, "%02X", static_cast<unsigned char>(byte));
+            hex += two;
+        }
+        if (hex != expected[i]) {
+            std::fprintf(stderr, "quor-vst3-render: class %d has id %s, not %s\n", i, hex.c_str(),
+                         expected[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +97,9 @@ int main(int argc, char** argv) {
     if (!host.ok() || host.start(44100.0, 2048) != kResultOk) {
         std::fprintf(stderr, "quor-vst3-render: %s\n",
                      host.ok() ? "the processor was not started" : host.error().c_str());
+        return 1;
+    }
+    if (!classIdsAreRight(host)) {
         return 1;
     }
     constexpr ParamID kPassType = 502;

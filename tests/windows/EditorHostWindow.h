@@ -1,10 +1,10 @@
 #pragma once
 
-// What the Windows editor hosts of the plug-in formats share (CLAP's
-// quor-clap-editor-host, VST 3's quor-vst3-editor-host): their command line,
-// the patch files it names, and the host's top-level window, with a
-// screenshot of its client area from the screen and a real mouse click
-// into it through the window system.
+// What the Windows editor hosts of the plug-in formats share (VST 2's
+// quor-editor-host, CLAP's quor-clap-editor-host, VST 3's
+// quor-vst3-editor-host): their command line, the patch files it names, and
+// the host's top-level window, with a screenshot of its client area from
+// the screen and a real mouse click into it through the window system.
 
 #include "host/SettingApplier.h"
 
