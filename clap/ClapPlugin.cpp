@@ -74,7 +74,8 @@ bool equal(const char* a, const char* b) {
     return a != nullptr && b != nullptr && std::strcmp(a, b) == 0;
 }
 
-template <typename Extension> const Extension* hostExtension(const clap_host* host, const char* id) {
+template <typename Extension>
+const Extension* hostExtension(const clap_host* host, const char* id) {
     if (host == nullptr || host->get_extension == nullptr) {
         return nullptr;
     }
@@ -127,8 +128,8 @@ public:
             return;
         }
         owner.applyParameter(index, value, true);
-        const double clapValue =
-            clapparams::toClap(static_cast<ParameterIndex>(index), owner.instrument.getParameter(index));
+        const double clapValue = clapparams::toClap(static_cast<ParameterIndex>(index),
+                                                    owner.instrument.getParameter(index));
         owner.pushEdit({HostEdit::kValue, row->id, clapValue});
     }
     void endEdit(std::int32_t index) override { gesture(index, HostEdit::kEnd); }
@@ -206,8 +207,8 @@ bool ClapPlugin::init() {
     hostParams = hostExtension<clap_host_params>(host, CLAP_EXT_PARAMS);
     hostThreadCheck = hostExtension<clap_host_thread_check>(host, CLAP_EXT_THREAD_CHECK);
     hostTimers = hostExtension<clap_host_timer_support>(host, CLAP_EXT_TIMER_SUPPORT);
-    if (hostThreadCheck != nullptr &&
-        (hostThreadCheck->is_main_thread == nullptr || hostThreadCheck->is_audio_thread == nullptr)) {
+    if (hostThreadCheck != nullptr && (hostThreadCheck->is_main_thread == nullptr ||
+                                       hostThreadCheck->is_audio_thread == nullptr)) {
         hostThreadCheck = nullptr;
     }
     if (hostTimers != nullptr &&
@@ -222,6 +223,14 @@ bool ClapPlugin::init() {
 
 bool ClapPlugin::activate(double sampleRate) {
     instrument.setSampleRate(sampleRate);
+    // The core works out envelope and filter lengths when a setting arrives,
+    // at the rate of that moment. Hosts load a saved project before they
+    // activate: its settings are applied again at the project's rate, so it
+    // sounds as it did when saved.
+    if (restoredBeforeActivate) {
+        restoredBeforeActivate = false;
+        InstrumentState::load(instrument, InstrumentState::save(instrument));
+    }
     active = true;
     return true;
 }
@@ -274,7 +283,8 @@ clap_process_status ClapPlugin::process(const clap_process& process) {
     // The tempo at frame 0; a free-running host, or one without a tempo,
     // plays at the default.
     const clap_event_transport* transport = process.transport;
-    const bool hasTempo = transport != nullptr && (transport->flags & CLAP_TRANSPORT_HAS_TEMPO) != 0 &&
+    const bool hasTempo = transport != nullptr &&
+                          (transport->flags & CLAP_TRANSPORT_HAS_TEMPO) != 0 &&
                           std::isfinite(transport->tempo) && transport->tempo > 0.0;
     blockTempo = hasTempo ? transport->tempo : kDefaultTempo;
 
@@ -584,7 +594,8 @@ bool ClapPlugin::saveState(const clap_ostream* stream) const {
     const std::vector<std::uint8_t> blob = InstrumentState::save(instrument);
     std::size_t written = 0;
     while (written < blob.size()) {
-        const std::int64_t wrote = stream->write(stream, blob.data() + written, blob.size() - written);
+        const std::int64_t wrote =
+            stream->write(stream, blob.data() + written, blob.size() - written);
         if (wrote <= 0 || static_cast<std::uint64_t>(wrote) > blob.size() - written) {
             return false;
         }
@@ -616,6 +627,7 @@ bool ClapPlugin::loadState(const clap_istream* stream) {
     if (!InstrumentState::load(instrument, blob).ok) {
         return false;
     }
+    restoredBeforeActivate = !active;
     for (const ParameterIndex index : restoreOrder()) {
         showInEditor(index, true);
     }
@@ -775,11 +787,13 @@ const clap_plugin_params ClapPlugin::params{
     [](const clap_plugin* p, clap_id id, double* value) noexcept {
         return value != nullptr && self(p).paramValue(id, *value);
     },
-    [](const clap_plugin* p, clap_id id, double value, char* buffer, std::uint32_t capacity) noexcept {
+    [](const clap_plugin* p, clap_id id, double value, char* buffer,
+       std::uint32_t capacity) noexcept {
         return guarded(false, [&] { return self(p).valueToText(id, value, buffer, capacity); });
     },
     [](const clap_plugin* p, clap_id id, const char* text, double* value) noexcept {
-        return value != nullptr && guarded(false, [&] { return self(p).textToValue(id, text, *value); });
+        return value != nullptr &&
+               guarded(false, [&] { return self(p).textToValue(id, text, *value); });
     },
     [](const clap_plugin* p, const clap_input_events* in, const clap_output_events* out) noexcept {
         guardedVoid([&] { self(p).flush(in, out); });

@@ -124,6 +124,8 @@ private:
     std::unique_ptr<Instrument> textInstrument;
 
     std::atomic<bool> active{false};
+    // A state loaded before activation is applied again at the rate activated. [main thread]
+    bool restoredBeforeActivate = false;
     std::atomic<bool> processing{false};
     // Rescan flags an audio-thread change left for on_main_thread.
     std::atomic<std::uint32_t> pendingRescan{0};

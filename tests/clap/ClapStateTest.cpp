@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <vector>
 
 namespace quor::claptest {
 namespace {
@@ -56,6 +57,38 @@ TEST(ClapState, SaveLoadRoundTrip) {
     EXPECT_EQ(target.save(), saved);
 }
 
+// A host opening a project loads the state first and activates after, at
+// the project's rate. The settings must then sound as when they arrive at
+// that rate, as a state loaded into the active instrument does.
+TEST(ClapState, StateLoadedBeforeActivationSoundsAsLoadedAfter) {
+    constexpr double kRate = 96000.0;
+    const auto play = [](ClapTestHost& host) {
+        EventList notes;
+        notes.noteOn(0, 60);
+        const EventList none;
+        std::vector<float> out;
+        for (int block = 0; block < 40; ++block) {
+            host.process(512, block == 0 ? notes : none);
+            out.insert(out.end(), host.left.begin(), host.left.begin() + 512);
+        }
+        return out;
+    };
+    ClapTestHost source;
+    setSome(source);
+    const std::vector<std::uint8_t> saved = source.save();
+
+    ClapTestHost loadedActive;
+    ASSERT_TRUE(loadedActive.activate(kRate));
+    ASSERT_TRUE(loadedActive.load(saved));
+    ASSERT_TRUE(loadedActive.startProcessing());
+
+    ClapTestHost reopened;
+    ASSERT_TRUE(reopened.load(saved));
+    ASSERT_TRUE(reopened.activate(kRate));
+    ASSERT_TRUE(reopened.startProcessing());
+    EXPECT_EQ(play(reopened), play(loadedActive));
+}
+
 TEST(ClapState, DamagedStateIsRefusedAndTheCurrentOneKept) {
     ClapTestHost source;
     setSome(source);
@@ -80,14 +113,13 @@ TEST(ClapState, DamagedStateIsRefusedAndTheCurrentOneKept) {
     EXPECT_EQ(allValues(target), before);
 
     // A stream that fails.
-    clap_istream failing{nullptr, [](const clap_istream*, void*, std::uint64_t) -> std::int64_t {
-                             return -1;
-                         }};
+    clap_istream failing{
+        nullptr, [](const clap_istream*, void*, std::uint64_t) -> std::int64_t { return -1; }};
     EXPECT_FALSE(target.state->load(&target.plugin(), &failing));
     EXPECT_FALSE(target.state->load(&target.plugin(), nullptr));
-    clap_ostream failingOut{nullptr, [](const clap_ostream*, const void*, std::uint64_t) -> std::int64_t {
-                                return -1;
-                            }};
+    clap_ostream failingOut{
+        nullptr,
+        [](const clap_ostream*, const void*, std::uint64_t) -> std::int64_t { return -1; }};
     EXPECT_FALSE(target.state->save(&target.plugin(), &failingOut));
     EXPECT_FALSE(target.state->save(&target.plugin(), nullptr));
     EXPECT_EQ(allValues(target), before);
