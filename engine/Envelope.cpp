@@ -73,6 +73,11 @@ void Envelope::setSustain(float level) {
 
 void Envelope::setSampleRate(std::uint32_t rate) {
     sampleRate = rate == 0 ? kFallbackRate : rate;
+    // A session at another rate must hear the times the player set, not the
+    // lengths they had at the rate before; the positions counted so far stay.
+    attackLength = toSamples(attackMs);
+    decayLength = toSamples(decayMs);
+    releaseLength = toSamples(releaseMs);
 }
 
 void Envelope::trigger() {

@@ -24,7 +24,7 @@ public:
     void setDecay(std::uint32_t ms);         // [any thread]
     void setRelease(std::uint32_t ms);       // [any thread]
     void setSustain(float level);            // [any thread]
-    void setSampleRate(std::uint32_t rate);  // [any thread] lengths are not recomputed
+    void setSampleRate(std::uint32_t rate);  // [any thread] lengths follow
     void setOn(bool enable) { on = enable; } // [any thread]
     bool isOn() const { return on; }
 

@@ -89,9 +89,11 @@ void Filter::setOn(bool enable) {
 }
 
 void Filter::setSampleRate(std::uint32_t rate) {
-    // Deliberately no new omega: the one-pole and notch designs keep the old
-    // rate until the next setCutoff.
     sampleRate = rate == 0 ? kDefaultSampleRate : rate;
+    // The cutoff is a frequency, not an angle: at a new rate the filter must
+    // sound where its setting says, as one made at that rate does. Memories
+    // stay, as for any new cutoff.
+    setCutoff(cutoff);
 }
 
 void Filter::setPassType(PassType type) {

@@ -56,7 +56,7 @@ public:
 
     void setOn(bool enable);                // [any thread]
     bool isOn() const { return on; }        // [any thread]
-    void setSampleRate(std::uint32_t rate); // [any thread] no redesign
+    void setSampleRate(std::uint32_t rate); // [any thread] redesigns, clears nothing
     void setPassType(PassType type);        // [any thread]
     void setSlopeType(SlopeType type);      // [any thread]
     void setCutoff(float hz);               // [any thread]

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -236,6 +238,122 @@ TEST(Instrument, RendersIntoWhateverBuffersTheHostGives) {
     silent.render(later.data(), nullptr, kFrames);
     EXPECT_TRUE(std::equal(later.begin(), later.end(), left.begin() + kFrames));
 }
+
+// --- Sample rate -------------------------------------------------------------
+
+struct Setting {
+    const char* symbol;
+    const char* typed;
+};
+
+struct RatePatch {
+    const char* name;
+    std::vector<Setting> settings; // in the order a user would set them
+};
+
+void apply(Instrument& instrument, const std::vector<Setting>& settings) {
+    for (const Setting& s : settings) {
+        const ParameterIndex index = *parameterBySymbol(s.symbol);
+        const std::optional<float> value = instrument.parseText(index, s.typed);
+        ASSERT_TRUE(value) << s.symbol << " '" << s.typed << "'";
+        instrument.setParameter(index, *value);
+    }
+}
+
+// Every parameter at its default, as a host that sets them all would.
+void applyDefaults(Instrument& instrument) {
+    for (const ParameterIndex index : restoreOrder()) {
+        instrument.setParameter(index,
+                                parameterTable[static_cast<std::size_t>(index)].defaultValue);
+    }
+}
+
+// Two notes with their releases and the echoes after them, in blocks.
+std::vector<float> playNotes(Instrument& instrument, double rate) {
+    constexpr std::int32_t kBlock = 256;
+    const auto frames = [rate](double seconds) {
+        return static_cast<std::int32_t>(rate * seconds);
+    };
+    std::vector<float> out;
+    const auto render = [&](std::int32_t count) {
+        std::vector<float> left(static_cast<std::size_t>(count));
+        std::vector<float> right(static_cast<std::size_t>(count));
+        for (std::int32_t done = 0; done < count; done += kBlock) {
+            const std::int32_t block = std::min(kBlock, count - done);
+            instrument.render(left.data() + done, right.data() + done, block);
+        }
+        out.insert(out.end(), left.begin(), left.end());
+        out.insert(out.end(), right.begin(), right.end());
+    };
+    instrument.setTempo(120.0);
+    instrument.processMidi(0x90, 60, 100);
+    render(frames(0.25));
+    instrument.processMidi(0x80, 60, 0);
+    render(frames(0.3));
+    instrument.processMidi(0x90, 67, 80);
+    render(frames(0.1));
+    instrument.processMidi(0x80, 67, 0);
+    render(frames(0.2));
+    return out;
+}
+
+bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+const std::array<RatePatch, 4> kRatePatches{{
+    {"default", {}},
+    {"swept resonant low-pass into damped echoes",
+     {{"osc1_wave", "Saw"},        {"osc2_wave", "Square"},      {"osc2_pan", "30:70"},
+      {"amp_attack", "7"},         {"amp_decay", "120"},         {"amp_sustain", "60"},
+      {"amp_release", "90"},       {"filter_env_on", "on"},      {"filter_env_attack", "15"},
+      {"filter_env_decay", "200"}, {"filter_env_sustain", "30"}, {"filter_env_release", "80"},
+      {"filter_slope", "24dB"},    {"filter_cutoff", "1200"},    {"filter_resonance", "60"},
+      {"delay_on", "on"},          {"delay_time", "1/16"},       {"delay_fb_mode", "Ping-Pong"},
+      {"delay_feedback", "50"},    {"delay_damp", "2000"},       {"delay_mix", "100:60"}}},
+    {"band-pass",
+     {{"osc1_wave", "Saw"},
+      {"filter_pass", "Band"},
+      {"filter_slope", "12dB"},
+      {"filter_cutoff", "3000"},
+      {"filter_width", "800"},
+      {"amp_attack", "3"},
+      {"amp_release", "40"}}},
+    {"notch under a swept envelope",
+     {{"osc1_wave", "Triangle"},
+      {"osc2_wave", "Saw"},
+      {"filter_pass", "Notch"},
+      {"filter_slope", "2-ladder"},
+      {"filter_cutoff", "700"},
+      {"filter_width", "0.97"},
+      {"filter_env_on", "on"},
+      {"filter_env_attack", "40"},
+      {"filter_env_sustain", "50"},
+      {"amp_decay", "300"},
+      {"amp_sustain", "20"}}},
+}};
+
+class InstrumentRateMoveTest : public testing::TestWithParam<double> {};
+
+// A host that changes the rate after the patch, as most do on activation,
+// hears what one hears that sets the patch at that rate.
+TEST_P(InstrumentRateMoveTest, MovedInstrumentSoundsAsOneMadeAtTheNewRate) {
+    const double rate = GetParam();
+    for (const RatePatch& patch : kRatePatches) {
+        SCOPED_TRACE(patch.name);
+        Instrument moved;
+        apply(moved, patch.settings);
+        moved.setSampleRate(rate);
+        Instrument made;
+        made.setSampleRate(rate);
+        applyDefaults(made);
+        apply(made, patch.settings);
+        EXPECT_TRUE(sameBits(playNotes(moved, rate), playNotes(made, rate)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, InstrumentRateMoveTest,
+                         testing::Values(22050.0, 48000.0, 88200.0, 96000.0, 192000.0));
 
 // Besides the delay line and the shared wave tables, an instance is small.
 TEST(Instrument, AnInstanceHoldsAtMost64KilobytesOfItsOwn) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <vector>
 
 namespace quor {
@@ -67,19 +68,80 @@ TEST(EnvelopeTest, TimesAbove10000MillisecondsAreClamped) {
     EXPECT_EQ(envelope.getAttackLength(), 441000u);
 }
 
-TEST(EnvelopeTest, SampleRateChangeKeepsTheLengthsUntilEachTimeIsSetAgain) {
-    Envelope envelope;
-    envelope.setAttack(10);
-    envelope.setDecay(10);
-    envelope.setRelease(10);
-    envelope.setSampleRate(96000);
-    EXPECT_EQ(envelope.getAttackLength(), 441u);
-    EXPECT_EQ(envelope.getDecayLength(), 441u);
-    EXPECT_EQ(envelope.getReleaseLength(), 441u);
-    envelope.setAttack(10);
-    EXPECT_EQ(envelope.getAttackLength(), 960u);
-    EXPECT_EQ(envelope.getDecayLength(), 441u);
+// A session that changes rate after the times were set: a moved envelope
+// must count exactly as one made at the new rate, both from a fresh trigger
+// and in the middle of a note, where the positions it counted stay.
+struct RateMove {
+    std::uint32_t from;
+    std::uint32_t to;
+};
+
+void PrintTo(const RateMove& move, std::ostream* out) {
+    *out << move.from << " Hz to " << move.to << " Hz";
 }
+
+class EnvelopeRateMoveTest : public testing::TestWithParam<RateMove> {
+protected:
+    // Times whose lengths truncate differently from rate to rate.
+    static void setTimes(Envelope& envelope) {
+        envelope.setAttack(7);
+        envelope.setDecay(12);
+        envelope.setSustain(0.4f);
+        envelope.setRelease(33);
+    }
+
+    // Every stage and the end, at any of the rates.
+    static std::vector<float> play(Envelope& envelope) {
+        std::vector<float> levels = run(envelope, 4000);
+        envelope.release();
+        const std::vector<float> release = run(envelope, 7000);
+        levels.insert(levels.end(), release.begin(), release.end());
+        return levels;
+    }
+};
+
+TEST_P(EnvelopeRateMoveTest, MovedEnvelopeCountsAsOneMadeAtTheNewRate) {
+    const RateMove move = GetParam();
+    Envelope moved;
+    moved.setSampleRate(move.from);
+    setTimes(moved);
+    moved.setSampleRate(move.to);
+    Envelope made;
+    made.setSampleRate(move.to);
+    setTimes(made);
+
+    EXPECT_EQ(moved.getAttack(), made.getAttack());
+    EXPECT_EQ(moved.getDecay(), made.getDecay());
+    EXPECT_EQ(moved.getRelease(), made.getRelease());
+    moved.trigger();
+    made.trigger();
+    EXPECT_EQ(play(moved), play(made));
+    EXPECT_FALSE(made.isActive());
+}
+
+TEST_P(EnvelopeRateMoveTest, MoveDuringANoteKeepsThePositions) {
+    const RateMove move = GetParam();
+    Envelope moved;
+    moved.setSampleRate(move.from);
+    setTimes(moved);
+    Envelope made;
+    made.setSampleRate(move.to);
+    setTimes(made);
+    moved.trigger();
+    made.trigger();
+    // Both still in the attack: the shortest is 154 samples, at 22050 Hz.
+    for (int i = 0; i < 100; ++i) {
+        moved.advance();
+        made.advance();
+    }
+    moved.setSampleRate(move.to);
+    EXPECT_EQ(play(moved), play(made));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, EnvelopeRateMoveTest,
+                         testing::Values(RateMove{44100, 22050}, RateMove{44100, 48000},
+                                         RateMove{44100, 88200}, RateMove{44100, 96000},
+                                         RateMove{44100, 192000}, RateMove{96000, 0}));
 
 TEST(EnvelopeTest, SampleRateZeroMeans44100) {
     Envelope envelope;

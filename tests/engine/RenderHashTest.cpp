@@ -336,9 +336,9 @@ const Scenario kScenarios[] = {
     {.name = "ChangeDampingMoved", .delayOn = true, .damp = kDampOff,
      .change = Change::DampingMoved, .hash = 0xd20d2f6199b4fc64},
     {.name = "ChangeSampleRateSweeping", .delayOn = true, .change = Change::SampleRate,
-     .hash = 0x6feb1a31c3dd2151},
+     .hash = 0x4dbdbc9c949b63b0},
     {.name = "ChangeSampleRateStatic", .slope = 2, .sweep = false, .delayOn = true,
-     .change = Change::SampleRate, .hash = 0xfd1e360250edd39c},
+     .change = Change::SampleRate, .hash = 0xefdb1be05b96af00},
 };
 // clang-format on
 

@@ -122,13 +122,13 @@ std::uint64_t renderFilter(const FilterScenario& s) {
 
 // clang-format off
 const FilterScenario kFilterScenarios[] = {
-    {"Low1", kPassLow, 0, 0x65aae88ea9a6bc21}, {"Low2", kPassLow, 1, 0x0903a59cd5808aa7},
-    {"Low4", kPassLow, 2, 0xc025e3ec3301ee0f}, {"High1", kPassHigh, 0, 0x28438866324f91bd},
-    {"High2", kPassHigh, 1, 0xbb38c6cfa56ca613}, {"High4", kPassHigh, 2, 0x8cde6232a2373e5d},
-    {"Band1", kPassBand, 0, 0x804bbe8e32c1cc78}, {"Band2", kPassBand, 1, 0x5e6b2f3dce5023e1},
-    {"Band4", kPassBand, 2, 0x556cd3ed15700979}, {"Notch1", kPassNotch, 0, 0x0a905126b8f3460e},
-    {"Notch2", kPassNotch, 1, 0x9f39a1f201e5e736}, {"Notch4", kPassNotch, 2, 0x8cc014481055eb4b},
-    {"LowUnknownSlope", kPassLow, 3, 0x65aae88ea9a6bc21}, {"UnknownPass", 4, 1, 0x4087395199791f25},
+    {"Low1", kPassLow, 0, 0xedcfd11547c4068d}, {"Low2", kPassLow, 1, 0x91334528ad168993},
+    {"Low4", kPassLow, 2, 0xb45eba67ff0ca09a}, {"High1", kPassHigh, 0, 0xe14afa1bf24e3160},
+    {"High2", kPassHigh, 1, 0x806f00152d1ea507}, {"High4", kPassHigh, 2, 0xfa44b96d2e538b50},
+    {"Band1", kPassBand, 0, 0x6720763870074c0c}, {"Band2", kPassBand, 1, 0xf73ee18f4a7c5971},
+    {"Band4", kPassBand, 2, 0xeac7fee804253e44}, {"Notch1", kPassNotch, 0, 0x08bbcea2ce9318fb},
+    {"Notch2", kPassNotch, 1, 0x093b95d4adbeb353}, {"Notch4", kPassNotch, 2, 0x43a78ea7ddc8c9fb},
+    {"LowUnknownSlope", kPassLow, 3, 0xedcfd11547c4068d}, {"UnknownPass", 4, 1, 0x4087395199791f25},
 };
 // clang-format on
 

@@ -535,52 +535,68 @@ TEST(FilterSampleRate, ZeroMeans44100) {
     EXPECT_EQ(filter.getSampleRate(), 44100u);
 }
 
-TEST(FilterSampleRate, OmegaWaitsForTheNextCutoff) {
-    for (const PassType pass : {kPassLow, kPassHigh, kPassNotch}) {
-        SCOPED_TRACE(pass);
-        const Design setup{.pass = pass, .slope = 1, .cutoff = 2000.0f, .radius = 0.9f};
-        Filter filter;
-        configure(filter, setup, 44100);
-        Filter old;
-        configure(old, setup, 44100);
-        Filter fresh;
-        configure(fresh, setup, 48000);
-        ASSERT_NE(old.getA0() + old.getNotchNorm(), fresh.getA0() + fresh.getNotchNorm());
+// A rate change after the settings: every design follows the new rate at
+// once, as a filter made at that rate has it, and the memories stay.
+constexpr std::array kRateMoveDesigns{
+    Design{.pass = kPassLow, .slope = 0, .cutoff = 2000.0f},
+    Design{.pass = kPassLow, .slope = 1, .cutoff = 15000.0f, .resonance = 0.7f},
+    Design{.pass = kPassHigh, .slope = 2, .cutoff = 300.0f, .resonance = 0.5f},
+    Design{.pass = kPassBand, .slope = 1, .cutoff = 3000.0f, .width = 500.0f},
+    Design{.pass = kPassNotch, .slope = 1, .cutoff = 2000.0f, .radius = 0.9f},
+};
 
-        filter.setSampleRate(48000);
-        for (int n = 0; n < 200; ++n) {
-            const float x = sineSample(1000.0, n);
-            ASSERT_TRUE(sameFrame(filter.process({x, x}), old.process({x, x})));
+class FilterRateMoveTest : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(FilterRateMoveTest, MovedFilterSoundsAsOneMadeAtTheNewRate) {
+    const std::uint32_t rate = GetParam();
+    for (const Design& setup : kRateMoveDesigns) {
+        SCOPED_TRACE(testing::Message() << "pass " << setup.pass << " slope " << setup.slope);
+        Filter moved;
+        configure(moved, setup, 44100);
+        moved.setSampleRate(rate);
+        Filter made;
+        configure(made, setup, rate);
+        EXPECT_EQ(moved.getSampleRate(), rate);
+        EXPECT_EQ(moved.getCutoff(), made.getCutoff());
+        Noise noise;
+        for (int n = 0; n < 2000; ++n) {
+            const float x = noise.next();
+            ASSERT_TRUE(sameFrame(moved.process({x, -x}), made.process({x, -x}))) << n;
         }
-        filter.setCutoff(2000.0f);
-        EXPECT_EQ(filter.getA0(), fresh.getA0());
-        EXPECT_EQ(filter.getB1(), fresh.getB1());
-        EXPECT_EQ(filter.getNotchNorm(), fresh.getNotchNorm());
     }
 }
 
-TEST(FilterSampleRate, BandTakesTheNewRateAtItsNextDesign) {
-    const Design setup{.pass = kPassBand, .slope = 1, .cutoff = 3000.0f, .width = 500.0f};
-    Filter waiting;
-    configure(waiting, setup, 44100);
-    waiting.setSampleRate(48000);
-    Filter old;
-    configure(old, setup, 44100);
-    Filter redesigned;
-    configure(redesigned, setup, 44100);
-    redesigned.setSampleRate(48000);
-    redesigned.setCentreWidth(500.0f); // any design will do, not only a new cutoff
-    Filter fresh;
-    configure(fresh, setup, 48000);
-    for (int n = 0; n < 300; ++n) {
-        const float x = sineSample(2000.0, n);
-        const StereoFrame atOldRate = old.process({x, x});
-        ASSERT_TRUE(sameFrame(waiting.process({x, x}), atOldRate));
-        const StereoFrame y = redesigned.process({x, x});
-        ASSERT_TRUE(sameFrame(y, fresh.process({x, x})));
-        ASSERT_FALSE(n > 0 && sameFrame(y, atOldRate)) << n;
+TEST_P(FilterRateMoveTest, MoveWhileSoundingKeepsTheMemories) {
+    const std::uint32_t rate = GetParam();
+    for (const Design& setup : kRateMoveDesigns) {
+        SCOPED_TRACE(testing::Message() << "pass " << setup.pass << " slope " << setup.slope);
+        Filter moved;
+        configure(moved, setup, 44100);
+        Filter recut;
+        configure(recut, setup, 44100);
+        Noise noise;
+        for (int n = 0; n < 500; ++n) {
+            const float x = noise.next();
+            moved.process({x, x});
+            recut.process({x, x});
+        }
+        moved.setSampleRate(rate);
+        recut.setSampleRate(rate);
+        recut.setCutoff(recut.getCutoff());
+        Filter silent;
+        configure(silent, setup, rate);
+        const StereoFrame first = moved.process({0.0f, 0.0f});
+        ASSERT_TRUE(sameFrame(first, recut.process({0.0f, 0.0f})));
+        EXPECT_FALSE(sameFrame(first, silent.process({0.0f, 0.0f})));
+        for (int n = 0; n < 2000; ++n) {
+            const float x = noise.next();
+            ASSERT_TRUE(sameFrame(moved.process({x, x}), recut.process({x, x}))) << n;
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rates, FilterRateMoveTest,
+                         testing::Values(22050u, 48000u, 88200u, 96000u, 192000u));
 
 // --- Settings out of range ------------------------------------------------
 
