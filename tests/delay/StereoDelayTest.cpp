@@ -462,6 +462,34 @@ TEST(StereoDelaySampleRate, ChangeSilencesTheLine) {
     }
 }
 
+// The damping set before a rate change sounds at its frequency at the new
+// rate, as in a delay made at that rate.
+TEST(StereoDelaySampleRate, DampingFollowsTheNewRate) {
+    const auto setUp = [](StereoDelay& delay) {
+        delay.setOn(true);
+        delay.setTime(0);
+        delay.setFeedback(0.8f);
+        delay.setDamp(1500.0f);
+    };
+    for (const std::uint32_t rate : {22050u, 48000u, 88200u, 96000u, 192000u}) {
+        SCOPED_TRACE(rate);
+        StereoDelay moved;
+        setUp(moved);
+        moved.setSampleRate(rate);
+        StereoDelay made;
+        made.setSampleRate(rate);
+        setUp(made);
+        EXPECT_EQ(moved.getDamp(), made.getDamp());
+        for (std::uint32_t s = 0; s < 4 * made.getLength(0); ++s) {
+            const StereoFrame in = s == 0 ? StereoFrame{1.0f, -0.5f} : StereoFrame{};
+            const StereoFrame want = made.process(in);
+            const StereoFrame got = moved.process(in);
+            ASSERT_TRUE(got.left == want.left && got.right == want.right)
+                << "sample " << s << ": got " << show(got) << ", want " << show(want);
+        }
+    }
+}
+
 TEST(StereoDelaySetters, TimeAndModeStayInRange) {
     struct Case {
         std::int32_t value;
