@@ -1,12 +1,10 @@
 #include "clap/ClapPlugin.h"
 
 #include "clap/ClapParameters.h"
-#include "core/InstrumentState.h"
 #include "core/ProductInfo.h"
-#include "gui/PlatformWindowFactory.h"
+#include "format/SessionEditorModel.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -14,20 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#ifdef _WIN32
-#include <ole2.h>
-#endif
-
 namespace quor {
 
 namespace {
 
-constexpr double kDefaultTempo = 140.0;
 constexpr std::uint32_t kNumChannels = 2;
-constexpr std::uint8_t kNoteOnStatus = 0x90;
-constexpr std::uint8_t kNoteOffStatus = 0x80;
-constexpr std::uint8_t kStatusKindMask = 0xF0;
-constexpr std::uint8_t kDataMask = 0x7F;
 
 #ifdef _WIN32
 constexpr const char* kWindowApi = CLAP_WINDOW_API_WIN32;
@@ -82,10 +71,6 @@ const Extension* hostExtension(const clap_host* host, const char* id) {
     return static_cast<const Extension*>(host->get_extension(host, id));
 }
 
-std::optional<ParameterIndex> indexOfId(clap_id id) {
-    return parameterById(id);
-}
-
 void copyTo(char* destination, std::size_t capacity, std::string_view text) {
     const std::size_t length = std::min(text.size(), capacity - 1);
     if (length > 0) {
@@ -94,32 +79,17 @@ void copyTo(char* destination, std::size_t capacity, std::string_view text) {
     destination[length] = '\0';
 }
 
-// Whether a channel (-1 for all) and key event field holds a usable MIDI number.
-bool isMidiNumber(std::int16_t value) {
-    return value >= 0 && value <= 127;
-}
-
-std::uint8_t midiChannel(std::int16_t channel) {
-    return static_cast<std::uint8_t>(channel >= 0 && channel < 16 ? channel : 0);
+template <typename Event> const Event* eventAs(const clap_event_header& header) {
+    return header.size >= sizeof(Event) ? reinterpret_cast<const Event*>(&header) : nullptr;
 }
 
 } // namespace
 
-// The editor panel's view of the plug-in: values and texts from the core,
-// the user's gestures applied at once and handed to the host as events.
-class ClapPlugin::Model final : public EditorModel {
+// The editor panel's view of the plug-in: the user's gestures applied at
+// once and handed to the host as events.
+class ClapPlugin::Model final : public SessionEditorModel {
 public:
-    explicit Model(ClapPlugin& owner) : owner(owner) {}
-
-    float value(std::int32_t index) const override { return owner.instrument.getParameter(index); }
-    DisplayText readoutText(std::int32_t index) const override {
-        return owner.instrument.readoutText(index);
-    }
-    std::string_view label(std::int32_t index) const override {
-        return owner.instrument.label(index);
-    }
-    bool isResonanceInUse() const override { return owner.instrument.isResonanceInUse(); }
-    bool isCentreWidthInUse() const override { return owner.instrument.isCentreWidthInUse(); }
+    explicit Model(ClapPlugin& owner) : SessionEditorModel(owner.session), owner(owner) {}
 
     void beginEdit(std::int32_t index) override { gesture(index, HostEdit::kBegin); }
     void performEdit(std::int32_t index, float value) override {
@@ -127,9 +97,9 @@ public:
         if (row == nullptr) {
             return;
         }
-        owner.applyParameter(index, value, true);
-        const double clapValue = clapparams::toClap(static_cast<ParameterIndex>(index),
-                                                    owner.instrument.getParameter(index));
+        const auto parameter = static_cast<ParameterIndex>(index);
+        owner.session.setParameter(parameter, value);
+        const double clapValue = clapparams::toClap(parameter, owner.session.value(parameter));
         owner.pushEdit({HostEdit::kValue, row->id, clapValue});
     }
     void endEdit(std::int32_t index) override { gesture(index, HostEdit::kEnd); }
@@ -197,6 +167,7 @@ ClapPlugin::ClapPlugin(const clap_host* host) : host(host) {
 }
 
 ClapPlugin::~ClapPlugin() {
+    session.setListener(nullptr);
     if (panel) {
         // The plug-in is going: gestures ending on the way reach nobody.
         panel->silence();
@@ -215,28 +186,19 @@ bool ClapPlugin::init() {
         (hostTimers->register_timer == nullptr || hostTimers->unregister_timer == nullptr)) {
         hostTimers = nullptr;
     }
-    textInstrument = std::make_unique<Instrument>();
     model = std::make_unique<Model>(*this);
     panel = std::make_unique<EditorPanel>(*model);
+    session.setListener(this);
     return true;
 }
 
 bool ClapPlugin::activate(double sampleRate) {
-    instrument.setSampleRate(sampleRate);
-    // The core works out envelope and filter lengths when a setting arrives,
-    // at the rate of that moment. Hosts load a saved project before they
-    // activate: its settings are applied again at the project's rate, so it
-    // sounds as it did when saved.
-    if (restoredBeforeActivate) {
-        restoredBeforeActivate = false;
-        InstrumentState::load(instrument, InstrumentState::save(instrument));
-    }
-    active = true;
+    session.activate(sampleRate);
     return true;
 }
 
 void ClapPlugin::deactivate() {
-    active = false;
+    session.deactivate();
 }
 
 bool ClapPlugin::startProcessing() {
@@ -251,9 +213,8 @@ void ClapPlugin::stopProcessing() {
 // The engine has no way to silence a voice at once; the sounding note is
 // released, as a choke does.
 void ClapPlugin::reset() {
-    if (lastKey >= 0) {
-        instrument.processMidi(kNoteOffStatus, static_cast<std::uint8_t>(lastKey), 0);
-        lastKey = -1;
+    if (const std::optional<std::uint8_t> key = session.soundingKey()) {
+        session.apply(SessionEvent::midiMessage(0, SessionEvent::kNoteOff, *key, 0));
     }
 }
 
@@ -262,13 +223,16 @@ void ClapPlugin::onMainThread() {
     if (flags != 0 && hostParams != nullptr && hostParams->rescan != nullptr) {
         hostParams->rescan(host, flags);
     }
+    if (ticker && ticker->takeDue() && editorWindow) {
+        editorWindow->tick();
+    }
 }
 
 // --- Processing ---------------------------------------------------------------------
 
 clap_process_status ClapPlugin::process(const clap_process& process) {
-    const auto frames = static_cast<std::uint32_t>(
-        std::min<std::uint32_t>(process.frames_count, std::numeric_limits<std::int32_t>::max()));
+    const auto frames =
+        std::min<std::uint32_t>(process.frames_count, std::numeric_limits<std::int32_t>::max());
     float* left = nullptr;
     float* right = nullptr;
     if (process.audio_outputs != nullptr && process.audio_outputs_count > 0) {
@@ -279,135 +243,96 @@ clap_process_status ClapPlugin::process(const clap_process& process) {
         }
         out.constant_mask = 0;
     }
-
-    // The tempo at frame 0; a free-running host, or one without a tempo,
-    // plays at the default.
-    const clap_event_transport* transport = process.transport;
-    const bool hasTempo = transport != nullptr &&
-                          (transport->flags & CLAP_TRANSPORT_HAS_TEMPO) != 0 &&
-                          std::isfinite(transport->tempo) && transport->tempo > 0.0;
-    blockTempo = hasTempo ? transport->tempo : kDefaultTempo;
-
+    const std::uint32_t channelCount =
+        process.audio_outputs != nullptr && process.audio_outputs_count > 0
+            ? process.audio_outputs[0].channel_count
+            : 0;
+    if (process.transport != nullptr &&
+        (process.transport->flags & CLAP_TRANSPORT_HAS_TEMPO) != 0) {
+        session.reportTempo(process.transport->tempo);
+    }
     sendEdits(process.out_events);
 
-    // Sample-accurate: the block is rendered in runs between event times, each
-    // event taking effect from its own frame. An event earlier than the last
-    // one (out of order) takes effect where the run has got to; one beyond
-    // the block after its last frame.
-    std::uint32_t done = 0;
-    const auto renderTo = [&](std::uint32_t until) {
-        if (until <= done) {
-            return;
-        }
-        const auto count = static_cast<std::int32_t>(until - done);
-        // The tempo as the events so far left it; set just before it is
-        // heard, so that a transport event at frame 0 is the only tempo of
-        // a block without a transport.
-        instrument.setTempo(blockTempo);
-        instrument.render(left != nullptr ? left + done : nullptr,
-                          right != nullptr ? right + done : nullptr, count);
-        done = until;
-    };
+    // Sample-accurate: each event takes effect from its own frame.
+    InstrumentSession::Block block(session, left, right, frames);
     const clap_input_events* in = process.in_events;
     if (in != nullptr && in->size != nullptr && in->get != nullptr) {
         const std::uint32_t count = in->size(in);
         for (std::uint32_t i = 0; i < count; ++i) {
-            const clap_event_header* event = in->get(in, i);
-            if (event == nullptr) {
+            const clap_event_header* header = in->get(in, i);
+            if (header == nullptr) {
                 continue;
             }
-            renderTo(std::min(event->time, frames));
-            handleEvent(*event);
+            if (const std::optional<SessionEvent> event = translate(*header)) {
+                block.apply(*event);
+            }
         }
     }
-    renderTo(frames);
-    instrument.setTempo(blockTempo);
-    return CLAP_PROCESS_CONTINUE;
+    block.finish();
+    if (session.trailingZeroFrames() >= frames && channelCount > 0) {
+        process.audio_outputs[0].constant_mask = (std::uint64_t{1} << channelCount) - 1;
+    }
+    // Nothing more to play until an event comes: the host may stop calling.
+    const bool silent = session.isSilent();
+    sleeping.store(silent, std::memory_order_relaxed);
+    return silent ? CLAP_PROCESS_SLEEP : CLAP_PROCESS_CONTINUE;
 }
 
-void ClapPlugin::handleEvent(const clap_event_header& event) {
-    if (event.space_id != CLAP_CORE_EVENT_SPACE_ID) {
-        return;
+// A CLAP event as the session's; nothing for those Quor ignores (expressions,
+// modulation, gestures, SysEx, MIDI 2), as the VST 2 build ignores all but
+// notes.
+std::optional<SessionEvent> ClapPlugin::translate(const clap_event_header& header) const {
+    if (header.space_id != CLAP_CORE_EVENT_SPACE_ID) {
+        return std::nullopt;
     }
-    switch (event.type) {
+    const std::uint32_t frame = header.time;
+    switch (header.type) {
     case CLAP_EVENT_NOTE_ON:
     case CLAP_EVENT_NOTE_OFF:
-    case CLAP_EVENT_NOTE_CHOKE:
-        if (event.size >= sizeof(clap_event_note)) {
-            applyNote(reinterpret_cast<const clap_event_note&>(event));
+    case CLAP_EVENT_NOTE_CHOKE: {
+        const auto* note = eventAs<clap_event_note>(header);
+        if (note == nullptr) {
+            return std::nullopt;
         }
-        break;
-    case CLAP_EVENT_PARAM_VALUE:
-        if (event.size >= sizeof(clap_event_param_value)) {
-            applyParamEvent(reinterpret_cast<const clap_event_param_value&>(event));
+        const bool on = header.type == CLAP_EVENT_NOTE_ON;
+        // A note off or choke for any key (-1) releases the sounding one.
+        int key = note->key;
+        if (!on && key == -1) {
+            const std::optional<std::uint8_t> sounding = session.soundingKey();
+            key = sounding ? *sounding : -1;
         }
-        break;
-    case CLAP_EVENT_TRANSPORT:
-        if (event.size >= sizeof(clap_event_transport)) {
-            applyTransport(reinterpret_cast<const clap_event_transport&>(event));
+        const double velocity = header.type == CLAP_EVENT_NOTE_CHOKE ? 0.0 : note->velocity;
+        return SessionEvent::note(frame, on, note->channel, key, velocity);
+    }
+    case CLAP_EVENT_PARAM_VALUE: {
+        const auto* change = eventAs<clap_event_param_value>(header);
+        const std::optional<ParameterIndex> index =
+            change != nullptr ? parameterById(change->param_id) : std::nullopt;
+        if (!index) {
+            return std::nullopt;
         }
-        break;
-    case CLAP_EVENT_MIDI:
-        if (event.size >= sizeof(clap_event_midi)) {
-            applyMidi(reinterpret_cast<const clap_event_midi&>(event));
+        const std::optional<float> value = clapparams::toNormalised(*index, change->value);
+        if (!value) {
+            return std::nullopt;
         }
-        break;
+        return SessionEvent::parameterChange(frame, *index, *value);
+    }
+    case CLAP_EVENT_TRANSPORT: {
+        const auto* transport = eventAs<clap_event_transport>(header);
+        if (transport == nullptr || (transport->flags & CLAP_TRANSPORT_HAS_TEMPO) == 0) {
+            return std::nullopt;
+        }
+        return SessionEvent::tempoChange(frame, transport->tempo);
+    }
+    case CLAP_EVENT_MIDI: {
+        const auto* midi = eventAs<clap_event_midi>(header);
+        if (midi == nullptr) {
+            return std::nullopt;
+        }
+        return SessionEvent::midiMessage(frame, midi->data[0], midi->data[1], midi->data[2]);
+    }
     default:
-        // Expressions, modulation, gestures, SysEx, MIDI 2: ignored, as the
-        // VST 2 build ignores all but notes.
-        break;
-    }
-}
-
-void ClapPlugin::applyNote(const clap_event_note& note) {
-    const std::uint8_t channel = midiChannel(note.channel);
-    if (note.header.type == CLAP_EVENT_NOTE_ON) {
-        if (!isMidiNumber(note.key)) {
-            return;
-        }
-        instrument.processMidi(kNoteOnStatus | channel, static_cast<std::uint8_t>(note.key),
-                               clapparams::noteOnVelocity(note.velocity));
-        lastKey = note.key;
-        return;
-    }
-    // Note off and choke: the key, or for the wildcard the sounding one.
-    int key = -1;
-    if (isMidiNumber(note.key)) {
-        key = note.key;
-    } else if (note.key == -1) {
-        key = lastKey;
-    }
-    if (key < 0) {
-        return;
-    }
-    const std::uint8_t velocity = note.header.type == CLAP_EVENT_NOTE_OFF
-                                      ? clapparams::noteOffVelocity(note.velocity)
-                                      : std::uint8_t{0};
-    instrument.processMidi(kNoteOffStatus | channel, static_cast<std::uint8_t>(key), velocity);
-}
-
-void ClapPlugin::applyMidi(const clap_event_midi& midi) {
-    instrument.processMidi(midi.data[0], midi.data[1], midi.data[2]);
-    if ((midi.data[0] & kStatusKindMask) == kNoteOnStatus && (midi.data[2] & kDataMask) != 0) {
-        lastKey = midi.data[1] & kDataMask;
-    }
-}
-
-void ClapPlugin::applyTransport(const clap_event_transport& transport) {
-    if ((transport.flags & CLAP_TRANSPORT_HAS_TEMPO) != 0 && std::isfinite(transport.tempo) &&
-        transport.tempo > 0.0) {
-        blockTempo = transport.tempo;
-    }
-}
-
-void ClapPlugin::applyParamEvent(const clap_event_param_value& event) {
-    const std::optional<ParameterIndex> index = indexOfId(event.param_id);
-    if (!index) {
-        return;
-    }
-    if (const std::optional<float> value = clapparams::toNormalised(*index, event.value)) {
-        // process() runs on the audio thread, and so does flush while active.
-        applyParameter(*index, *value, !active.load(std::memory_order_relaxed));
+        return std::nullopt;
     }
 }
 
@@ -415,11 +340,14 @@ void ClapPlugin::flush(const clap_input_events* in, const clap_output_events* ou
     if (in != nullptr && in->size != nullptr && in->get != nullptr) {
         const std::uint32_t count = in->size(in);
         for (std::uint32_t i = 0; i < count; ++i) {
-            const clap_event_header* event = in->get(in, i);
+            const clap_event_header* header = in->get(in, i);
             // Only parameter values mean anything outside a block.
-            if (event != nullptr && event->space_id == CLAP_CORE_EVENT_SPACE_ID &&
-                event->type == CLAP_EVENT_PARAM_VALUE) {
-                handleEvent(*event);
+            if (header == nullptr || header->type != CLAP_EVENT_PARAM_VALUE) {
+                continue;
+            }
+            if (const std::optional<SessionEvent> event = translate(*header)) {
+                // While active, flush runs on the audio thread.
+                session.setParameter(event->parameter, event->value, session.isActive());
             }
         }
     }
@@ -458,23 +386,18 @@ void ClapPlugin::sendEdits(const clap_output_events* out) {
 
 // --- Parameters ---------------------------------------------------------------------
 
-void ClapPlugin::applyParameter(std::int32_t index, float value, bool onMain) {
-    const SynthEngine& engine = instrument.getEngine();
-    const auto passBefore = engine.getFilterPassType();
-    const auto slopeBefore = engine.getFilterSlopeType();
-    const bool dampingBefore = engine.isDelayDampingOn();
-    if (!instrument.setParameter(index, value)) {
-        return;
-    }
+void ClapPlugin::parameterChanged(ParameterIndex index, const Presentation::Change& change,
+                                  bool onAudioThread) {
+    const bool onMain = !onAudioThread;
     showInEditor(index, onMain);
-    const auto passAfter = engine.getFilterPassType();
     clap_param_rescan_flags flags = 0;
-    if (passAfter != passBefore || engine.getFilterSlopeType() != slopeBefore ||
-        engine.isDelayDampingOn() != dampingBefore) {
+    if (change.values) {
+        flags |= CLAP_PARAM_RESCAN_VALUES;
+    }
+    if (change.texts) {
         flags |= CLAP_PARAM_RESCAN_TEXT;
     }
-    // The notch renames the slope and width parameters.
-    if ((passBefore == kPassNotch) != (passAfter == kPassNotch)) {
+    if (change.names) {
         flags |= CLAP_PARAM_RESCAN_INFO;
     }
     if (flags != 0) {
@@ -503,22 +426,18 @@ bool ClapPlugin::isMainThread(bool assumed) const {
     return assumed;
 }
 
-std::uint32_t ClapPlugin::paramCount() const {
-    return kNumParams;
-}
-
 bool ClapPlugin::paramInfo(std::uint32_t index, clap_param_info& info) const {
-    if (index >= static_cast<std::uint32_t>(kNumParams)) {
+    const Parameter* row = findParameter(static_cast<std::int32_t>(index));
+    if (row == nullptr || index >= parameterTable.size()) {
         return false;
     }
-    const Parameter* row = findParameter(static_cast<std::int32_t>(index));
     const auto parameter = static_cast<ParameterIndex>(index);
     const clapparams::Range range = clapparams::rangeOf(parameter);
     info = clap_param_info{};
     info.id = row->id;
     info.flags = clapparams::flagsOf(parameter);
     info.cookie = nullptr;
-    copyTo(info.name, sizeof info.name, instrument.name(parameter));
+    copyTo(info.name, sizeof info.name, session.instrument().name(parameter));
     info.module[0] = '\0';
     info.min_value = range.min;
     info.max_value = range.max;
@@ -527,57 +446,33 @@ bool ClapPlugin::paramInfo(std::uint32_t index, clap_param_info& info) const {
 }
 
 bool ClapPlugin::paramValue(clap_id id, double& value) const {
-    const std::optional<ParameterIndex> index = indexOfId(id);
+    const std::optional<ParameterIndex> index = parameterById(id);
     if (!index) {
         return false;
     }
-    value = clapparams::toClap(*index, instrument.getParameter(*index));
+    value = clapparams::toClap(*index, session.value(*index));
     return true;
 }
 
 bool ClapPlugin::valueToText(clap_id id, double value, char* buffer, std::uint32_t capacity) const {
-    const std::optional<ParameterIndex> index = indexOfId(id);
-    if (!index || buffer == nullptr || capacity == 0 || !textInstrument) {
+    const std::optional<ParameterIndex> index = parameterById(id);
+    if (!index || buffer == nullptr || capacity == 0) {
         return false;
     }
     const std::optional<float> normalised = clapparams::toNormalised(*index, value);
     if (!normalised) {
         return false;
     }
-    // A text may depend on other settings (the filter mode, the band's
-    // centre): the scratch instrument takes them all, then the value.
-    Instrument& shown = *textInstrument;
-    for (const ParameterIndex each : restoreOrder()) {
-        shown.setParameter(each, instrument.getParameter(each));
-    }
-    shown.restoreKept(instrument.keptResonance(), instrument.keptCentreWidth(),
-                      instrument.keptPoleRadius());
-    shown.setParameter(*index, *normalised);
-    const DisplayText text = shown.displayText(*index);
-    DisplayText whole;
-    whole.append(text.view());
-    const std::string_view label = shown.label(*index);
-    if (parameterTable[static_cast<std::size_t>(*index)].kind == ParameterKind::continuous &&
-        !label.empty() && text.view() != "-") {
-        whole.append(" ").append(label);
-    }
-    copyTo(buffer, capacity, whole.view());
+    copyTo(buffer, capacity, session.textFor(*index, *normalised, true).view());
     return true;
 }
 
 bool ClapPlugin::textToValue(clap_id id, const char* text, double& value) const {
-    const std::optional<ParameterIndex> index = indexOfId(id);
+    const std::optional<ParameterIndex> index = parameterById(id);
     if (!index || text == nullptr) {
         return false;
     }
-    // The text as value_to_text writes it, or as a user types it: with the
-    // unit, without it, or the core's own form.
-    std::optional<float> normalised = instrument.parseText(*index, text);
-    const std::string_view label = instrument.label(*index);
-    const std::string_view whole(text);
-    if (!normalised && !label.empty() && whole.size() > label.size() && whole.ends_with(label)) {
-        normalised = instrument.parseText(*index, whole.substr(0, whole.size() - label.size()));
-    }
+    const std::optional<float> normalised = session.parse(*index, text);
     if (!normalised) {
         return false;
     }
@@ -591,7 +486,7 @@ bool ClapPlugin::saveState(const clap_ostream* stream) const {
     if (stream == nullptr || stream->write == nullptr || !isMainThread(true)) {
         return false;
     }
-    const std::vector<std::uint8_t> blob = InstrumentState::save(instrument);
+    const std::vector<std::uint8_t> blob = session.saveState();
     std::size_t written = 0;
     while (written < blob.size()) {
         const std::int64_t wrote =
@@ -608,26 +503,12 @@ bool ClapPlugin::loadState(const clap_istream* stream) {
     if (stream == nullptr || stream->read == nullptr || !isMainThread(true)) {
         return false;
     }
-    // Read to the end, but never past the largest blob the core takes.
-    std::vector<std::uint8_t> blob;
-    std::uint8_t chunk[4096];
-    for (;;) {
-        const std::int64_t got = stream->read(stream, chunk, sizeof chunk);
-        if (got == 0) {
-            break;
-        }
-        if (got < 0 || static_cast<std::uint64_t>(got) > sizeof chunk) {
-            return false;
-        }
-        blob.insert(blob.end(), chunk, chunk + got);
-        if (blob.size() > InstrumentState::kMaxSize) {
-            return false;
-        }
-    }
-    if (!InstrumentState::load(instrument, blob).ok) {
+    const auto blob = InstrumentSession::readBlob([&](void* buffer, std::int64_t capacity) {
+        return stream->read(stream, buffer, static_cast<std::uint64_t>(capacity));
+    });
+    if (!blob || !session.loadState(*blob)) {
         return false;
     }
-    restoredBeforeActivate = !active;
     for (const ParameterIndex index : restoreOrder()) {
         showInEditor(index, true);
     }
@@ -637,11 +518,11 @@ bool ClapPlugin::loadState(const clap_istream* stream) {
 
 // --- Editor -------------------------------------------------------------------------
 
-void ClapPlugin::showInEditor(std::int32_t index, bool onMain) {
-    if (!panel || !instrument.isInUse(index)) {
+void ClapPlugin::showInEditor(ParameterIndex index, bool onMain) {
+    if (!panel || !session.instrument().isInUse(index)) {
         return;
     }
-    const float value = instrument.getParameter(index);
+    const float value = session.value(index);
     if (onMain && isMainThread(true)) {
         if (panel->isOpen()) {
             panel->showChange(index, value);
@@ -659,29 +540,35 @@ void ClapPlugin::pushEdit(const HostEdit& edit) {
         hostParams->request_flush != nullptr) {
         hostParams->request_flush(host);
     }
+    // A sleeping plug-in must be woken to play the change.
+    if (sleeping.load(std::memory_order_relaxed) && host->request_process != nullptr) {
+        host->request_process(host);
+    }
 }
 
 bool ClapPlugin::guiApiSupported(const char* api, bool floating) const {
-    // The kit has no heartbeat of its own: it needs the host's timers.
-    return !floating && equal(api, kWindowApi) && hostTimers != nullptr && panel != nullptr;
+    return !floating && equal(api, kWindowApi);
 }
 
 bool ClapPlugin::guiCreate(const char* api, bool floating) {
     // The kit's views belong to the main thread: a host that says this is
     // another one gets no editor.
-    if (guiCreated || !guiApiSupported(api, floating) || !isMainThread(true)) {
+    if (guiCreated || !panel || !guiApiSupported(api, floating) || !isMainThread(true)) {
         return false;
     }
-    clap_id id = CLAP_INVALID_ID;
-    if (!hostTimers->register_timer(host, kTimerPeriodMs, &id)) {
+    const std::chrono::milliseconds period(EditorWindowHost::kTickMs);
+    if (hostTimers != nullptr) {
+        clap_id id = CLAP_INVALID_ID;
+        if (!hostTimers->register_timer(host, static_cast<std::uint32_t>(period.count()), &id)) {
+            return false;
+        }
+        timerId = id;
+    } else if (host->request_callback != nullptr) {
+        ticker = std::make_unique<EditorTicker>(period, [this] { host->request_callback(host); });
+    } else {
         return false;
     }
-#ifdef _WIN32
-    // As the VST 2 editor does: the kit's window may need COM on this thread.
-    comInitialised = SUCCEEDED(OleInitialize(nullptr));
-#endif
-    timerId = id;
-    frame = panel->open();
+    editorWindow = std::make_unique<EditorWindowHost>(*panel);
     guiCreated = true;
     return true;
 }
@@ -695,16 +582,8 @@ void ClapPlugin::guiDestroy() {
         hostTimers->unregister_timer(host, timerId);
         timerId = CLAP_INVALID_ID;
     }
-    panel->closing();
-    window.reset();
-    frame.reset();
-    panel->closed();
-#ifdef _WIN32
-    if (comInitialised) {
-        OleUninitialize();
-        comInitialised = false;
-    }
-#endif
+    ticker.reset();
+    editorWindow.reset();
 }
 
 bool ClapPlugin::guiSetParent(const clap_window* parent) {
@@ -712,36 +591,19 @@ bool ClapPlugin::guiSetParent(const clap_window* parent) {
         (parent->api != nullptr && !equal(parent->api, kWindowApi))) {
         return false;
     }
-    window.reset();
+    editorWindow->close();
 #ifdef _WIN32
     void* const handle = parent->win32;
 #else
     // The X11 Window id travels in the pointer, as the kit takes it.
     void* const handle = reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent->x11));
 #endif
-    window = gui::createPlatformWindow(*frame, handle);
-    return window != nullptr;
+    return editorWindow->open(handle);
 }
 
 void ClapPlugin::onTimer(clap_id id) {
-    if (!guiCreated || id != timerId || inTimer || !isMainThread(true)) {
-        return;
-    }
-    // Cleared however the tick ends, so that one failed tick stops none after it.
-    struct TickScope {
-        bool& flag;
-        explicit TickScope(bool& flag) : flag(flag) { flag = true; }
-        ~TickScope() { flag = false; }
-        TickScope(const TickScope&) = delete;
-        TickScope& operator=(const TickScope&) = delete;
-    } scope(inTimer);
-    // Our own reference: the frame outlives this tick whatever it does.
-    const gui::SharedPointer<gui::CFrame> current = frame;
-    panel->applyPosted();
-    if (window) {
-        window->pump();
-    } else if (current) {
-        current->idle();
+    if (guiCreated && id == timerId && isMainThread(true)) {
+        editorWindow->tick();
     }
 }
 
@@ -780,7 +642,7 @@ const clap_plugin_note_ports ClapPlugin::notePorts{
 };
 
 const clap_plugin_params ClapPlugin::params{
-    [](const clap_plugin* p) noexcept { return self(p).paramCount(); },
+    [](const clap_plugin*) noexcept { return static_cast<std::uint32_t>(parameterTable.size()); },
     [](const clap_plugin* p, std::uint32_t index, clap_param_info* info) noexcept {
         return info != nullptr && self(p).paramInfo(index, *info);
     },

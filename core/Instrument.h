@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Relaxed.h"
+#include "common/Tempo.h"
 #include "core/DisplayText.h"
 #include "core/ParameterTable.h"
 #include "engine/SynthEngine.h"
@@ -91,7 +92,7 @@ private:
 
     std::array<Relaxed<float>, kNumParams> heldValues{};
     Relaxed<float> poleRadiusValue{0.0f};
-    float tempo = 140.0f;
+    float tempo = kDefaultTempo;
     SynthEngine engine;
 };
 

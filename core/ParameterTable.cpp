@@ -3,6 +3,7 @@
 #include "common/Saturate.h"
 #include "core/EntryNames.h"
 #include "core/ExpScale.h"
+#include "core/HostValues.h"
 #include "core/Instrument.h"
 #include "core/ValueParsing.h"
 
@@ -50,19 +51,6 @@ std::int32_t envelopeOf(std::int32_t index) {
 
 std::span<const char* const> entriesOf(ParameterIndex index) {
     return parameterTable[static_cast<std::size_t>(index)].entries;
-}
-
-// Entry trunc(v * (n - 1)) of an n-entry list. The components do not bound
-// their list indices, so a value outside [0, 1] picks the first or last entry.
-std::uint8_t selectEntry(float value, std::size_t entries) {
-    const float clamped = std::clamp(value, 0.0f, 1.0f);
-    return saturatingTruncate<std::uint8_t>(clamped * static_cast<float>(entries - 1));
-}
-
-// The normalised value k / (n - 1) of entry k. For lists of 3 and 5 entries
-// this is bit for bit the product with 0.5 or 0.25.
-float entryValue(std::int32_t entry, std::size_t entries) {
-    return static_cast<float>(entry) / static_cast<float>(entries - 1);
 }
 
 std::uint32_t envelopeTime(float value) {

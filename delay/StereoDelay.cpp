@@ -2,6 +2,7 @@
 
 #include "common/BlockSize.h"
 #include "common/Saturate.h"
+#include "common/Tempo.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,6 @@ namespace quor {
 
 namespace {
 
-constexpr float kDefaultTempo = 140.0f;
 constexpr std::uint32_t kDefaultSampleRate = 44100;
 constexpr float kDampingOffHz = 22000.0f;
 

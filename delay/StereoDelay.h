@@ -3,6 +3,7 @@
 #include "common/Relaxed.h"
 #include "common/StereoFrame.h"
 #include "common/StereoPair.h"
+#include "common/Tempo.h"
 #include "filter/Filter.h"
 
 #include <array>
@@ -108,7 +109,7 @@ private:
     Relaxed<float> feedback{0.5f};
     Relaxed<float> damp{0.0f};
     Relaxed<float> mix{0.0f};
-    float tempo = 140.0f;
+    float tempo = kDefaultTempo;
     bool tempoDropped = false;
     bool resync = false;
     std::uint32_t writeIndex = 0;

@@ -40,9 +40,9 @@ std::unique_ptr<Lv2Plugin> Lv2Plugin::create(double sampleRate,
         return nullptr;
     }
     const auto id = [map](const char* uri) { return map->map(map->handle, uri); };
-    const Urids urids{id(LV2_MIDI__MidiEvent),   id(LV2_TIME__Position), id(LV2_TIME__beatsPerMinute),
-                      id(LV2_ATOM__Object),      id(LV2_ATOM__Blank),    id(LV2_ATOM__Float),
-                      id(LV2_ATOM__Double),      id(LV2_ATOM__Int),      id(LV2_ATOM__Long)};
+    const Urids urids{id(LV2_MIDI__MidiEvent), id(LV2_TIME__Position), id(LV2_TIME__beatsPerMinute),
+                      id(LV2_ATOM__Object),    id(LV2_ATOM__Blank),    id(LV2_ATOM__Float),
+                      id(LV2_ATOM__Double),    id(LV2_ATOM__Int),      id(LV2_ATOM__Long)};
     try {
         return std::unique_ptr<Lv2Plugin>(new Lv2Plugin(sampleRate, urids));
     } catch (const std::bad_alloc&) {
@@ -51,7 +51,7 @@ std::unique_ptr<Lv2Plugin> Lv2Plugin::create(double sampleRate,
 }
 
 Lv2Plugin::Lv2Plugin(double rate, const Urids& ids)
-    : sampleRate(rate), urids(ids), instrument(freshInstrument()) {}
+    : sampleRate(rate), urids(ids), session(freshSession(kDefaultTempo)) {}
 
 Lv2Plugin::~Lv2Plugin() = default;
 
@@ -75,18 +75,17 @@ void Lv2Plugin::connectPort(std::uint32_t port, void* data) {
     }
 }
 
-std::unique_ptr<Instrument> Lv2Plugin::freshInstrument() const {
-    auto fresh = std::make_unique<Instrument>();
-    fresh->setSampleRate(sampleRate);
-    if (tempoKnown) {
-        fresh->setTempo(tempo);
-    }
+std::unique_ptr<InstrumentSession> Lv2Plugin::freshSession(double tempo) const {
+    auto fresh = std::make_unique<InstrumentSession>();
+    fresh->activate(sampleRate);
+    fresh->reportTempo(tempo);
     return fresh;
 }
 
 void Lv2Plugin::activate() {
     try {
-        instrument = freshInstrument();
+        // The host's last tempo stays.
+        session = freshSession(session->tempo());
     } catch (const std::bad_alloc&) {
         // Out of memory: the instrument goes on as it was rather than
         // throwing into the host.
@@ -95,7 +94,7 @@ void Lv2Plugin::activate() {
 }
 
 void Lv2Plugin::applyPorts() {
-    const SynthEngine& engine = instrument->getEngine();
+    const SynthEngine& engine = session->instrument().getEngine();
     const PassType passBefore = engine.getFilterPassType();
     const SlopeType slopeBefore = engine.getFilterSlopeType();
     // restoreOrder puts both filter mode types first, so by the time a port
@@ -117,90 +116,78 @@ void Lv2Plugin::applyPorts() {
             continue;
         }
         last = bits;
-        apply(index, value);
+        session->instrument().setParameter(index, toNormalised(index, value));
     }
     appliedAll = true;
 }
 
-void Lv2Plugin::apply(ParameterIndex index, float portValue) {
-    instrument->setParameter(index, toNormalised(index, portValue));
-}
-
-void Lv2Plugin::render(std::uint32_t offset, std::uint32_t frames) {
-    if (frames == 0) {
-        return;
-    }
-    float* const l = left != nullptr ? left + offset : nullptr;
-    float* const r = right != nullptr ? right + offset : nullptr;
-    instrument->render(l, r, static_cast<std::int32_t>(frames));
-}
-
 void Lv2Plugin::run(std::uint32_t frames) {
     applyPorts();
-    std::uint32_t done = 0;
+    InstrumentSession::Block block(*session, left, right, frames);
     if (events != nullptr) {
+        std::uint32_t done = 0;
         LV2_ATOM_SEQUENCE_FOREACH(events, event) {
             // Frames out of order land where the run has got to; frames past
             // the end, at the end.
             const std::int64_t at = event->time.frames;
-            const std::uint32_t frame =
-                at <= static_cast<std::int64_t>(done)     ? done
-                : at >= static_cast<std::int64_t>(frames) ? frames
-                                                          : static_cast<std::uint32_t>(at);
+            const std::uint32_t frame = at <= static_cast<std::int64_t>(done) ? done
+                                        : at >= static_cast<std::int64_t>(frames)
+                                            ? frames
+                                            : static_cast<std::uint32_t>(at);
             if (frame > done) {
-                render(done, frame - done);
+                block.renderTo(frame);
                 done = frame;
                 applyPorts();
             }
-            handleEvent(*event);
+            if (const std::optional<SessionEvent> translated = translate(*event, frame)) {
+                block.apply(*translated);
+            }
         }
     }
-    render(done, frames - done);
 }
 
-void Lv2Plugin::handleEvent(const LV2_Atom_Event& event) {
+std::optional<SessionEvent> Lv2Plugin::translate(const LV2_Atom_Event& event,
+                                                 std::uint32_t frame) const {
     const LV2_Atom& body = event.body;
     if (body.type == urids.midiEvent) {
         if (body.size == 0) {
-            return;
+            return std::nullopt;
         }
         const auto* const bytes = reinterpret_cast<const std::uint8_t*>(&body + 1);
-        const std::uint8_t status = bytes[0];
-        const std::uint8_t data1 = body.size > 1 ? bytes[1] : 0;
-        const std::uint8_t data2 = body.size > 2 ? bytes[2] : 0;
-        instrument->processMidi(status, data1, data2);
-        return;
+        return SessionEvent::midiMessage(frame, bytes[0], body.size > 1 ? bytes[1] : 0,
+                                         body.size > 2 ? bytes[2] : 0);
     }
     if (body.type == urids.atomObject || body.type == urids.atomBlank) {
-        handlePosition(body);
+        if (const std::optional<double> bpm = tempoOf(body)) {
+            return SessionEvent::tempoChange(frame, *bpm);
+        }
     }
+    return std::nullopt;
 }
 
-void Lv2Plugin::handlePosition(const LV2_Atom& atom) {
+std::optional<double> Lv2Plugin::tempoOf(const LV2_Atom& atom) const {
     const auto* const object = reinterpret_cast<const LV2_Atom_Object*>(&atom);
     if (atom.size < sizeof(LV2_Atom_Object_Body) || object->body.otype != urids.timePosition) {
-        return;
+        return std::nullopt;
     }
     const LV2_Atom* bpm = nullptr;
     lv2_atom_object_get(object, urids.beatsPerMinute, &bpm, 0);
     if (bpm == nullptr) {
-        return;
+        return std::nullopt;
     }
-    double value = 0.0;
     if (bpm->type == urids.atomFloat && bpm->size >= sizeof(float)) {
-        value = reinterpret_cast<const LV2_Atom_Float*>(bpm)->body;
-    } else if (bpm->type == urids.atomDouble && bpm->size >= sizeof(double)) {
-        value = reinterpret_cast<const LV2_Atom_Double*>(bpm)->body;
-    } else if (bpm->type == urids.atomInt && bpm->size >= sizeof(std::int32_t)) {
-        value = reinterpret_cast<const LV2_Atom_Int*>(bpm)->body;
-    } else if (bpm->type == urids.atomLong && bpm->size >= sizeof(std::int64_t)) {
-        value = static_cast<double>(reinterpret_cast<const LV2_Atom_Long*>(bpm)->body);
-    } else {
-        return;
+        return reinterpret_cast<const LV2_Atom_Float*>(bpm)->body;
     }
-    tempo = value;
-    tempoKnown = true;
-    instrument->setTempo(value);
+    if (bpm->type == urids.atomDouble && bpm->size >= sizeof(double)) {
+        return reinterpret_cast<const LV2_Atom_Double*>(bpm)->body;
+    }
+    if (bpm->type == urids.atomInt && bpm->size >= sizeof(std::int32_t)) {
+        return reinterpret_cast<const LV2_Atom_Int*>(bpm)->body;
+    }
+    if (bpm->type == urids.atomLong && bpm->size >= sizeof(std::int64_t)) {
+        return static_cast<double>(reinterpret_cast<const LV2_Atom_Long*>(bpm)->body);
+    }
+    return std::nullopt;
 }
 
 } // namespace quor::lv2

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Instrument.h"
+#include "format/InstrumentSession.h"
 #include "lv2/Lv2Ports.h"
 
 #include <lv2/atom/atom.h>
@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace quor::lv2 {
 
@@ -45,7 +46,7 @@ public:
     // [audio class]
     void run(std::uint32_t frames);
 
-    const Instrument& getInstrument() const { return *instrument; }
+    const Instrument& getInstrument() const { return session->instrument(); }
 
 private:
     struct Urids {
@@ -61,19 +62,14 @@ private:
     };
 
     Lv2Plugin(double sampleRate, const Urids& urids);
-    std::unique_ptr<Instrument> freshInstrument() const;
+    std::unique_ptr<InstrumentSession> freshSession(double tempo) const;
     void applyPorts();
-    void apply(ParameterIndex index, float portValue);
-    void render(std::uint32_t offset, std::uint32_t frames);
-    void handleEvent(const LV2_Atom_Event& event);
-    void handlePosition(const LV2_Atom& object);
+    std::optional<SessionEvent> translate(const LV2_Atom_Event& event, std::uint32_t frame) const;
+    std::optional<double> tempoOf(const LV2_Atom& object) const;
 
     const double sampleRate;
     const Urids urids;
-    // The host's last tempo, which a fresh instrument takes too.
-    double tempo = 0.0;
-    bool tempoKnown = false;
-    std::unique_ptr<Instrument> instrument;
+    std::unique_ptr<InstrumentSession> session;
 
     const LV2_Atom_Sequence* events = nullptr;
     float* left = nullptr;

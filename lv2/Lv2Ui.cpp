@@ -1,7 +1,5 @@
 #include "lv2/Lv2Ui.h"
 
-#include "gui/PlatformWindowFactory.h"
-
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -62,22 +60,17 @@ Lv2Ui::Lv2Ui(LV2UI_Write_Function writeFunction, LV2UI_Controller hostController
 }
 
 bool Lv2Ui::open(void* parent) {
-    frame = panel.open();
-    window = gui::createPlatformWindow(*frame, parent);
-    return window != nullptr;
+    return editorWindow.open(parent);
 }
 
 Lv2Ui::~Lv2Ui() {
     // The host is done with us: gestures the closing ends go nowhere.
     panel.silence();
-    panel.closing();
-    window.reset();
-    frame.reset();
-    panel.closed();
+    editorWindow.close();
 }
 
 LV2UI_Widget Lv2Ui::widget() const {
-    return window != nullptr ? window->nativeHandle() : nullptr;
+    return editorWindow.nativeHandle();
 }
 
 void Lv2Ui::portEvent(std::uint32_t port, std::uint32_t size, std::uint32_t format,
@@ -127,10 +120,7 @@ void Lv2Ui::show(ParameterIndex index) {
 }
 
 int Lv2Ui::idle() {
-    panel.applyPosted();
-    if (window != nullptr) {
-        window->pump();
-    }
+    editorWindow.tick();
     return 0;
 }
 

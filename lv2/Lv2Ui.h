@@ -3,9 +3,7 @@
 #include "core/Instrument.h"
 #include "editor/EditorModel.h"
 #include "editor/EditorPanel.h"
-#include "gui/CFrame.h"
-#include "gui/PlatformWindow.h"
-#include "gui/SharedPointer.h"
+#include "format/EditorWindowHost.h"
 #include "lv2/Lv2Ports.h"
 
 #include <lv2/core/lv2.h>
@@ -72,8 +70,7 @@ private:
     Instrument instrument;
     std::array<float, kNumParams> ports{};
     EditorPanel panel{*this};
-    gui::SharedPointer<gui::CFrame> frame;
-    std::unique_ptr<gui::PlatformWindow> window;
+    EditorWindowHost editorWindow{panel};
 };
 
 } // namespace quor::lv2

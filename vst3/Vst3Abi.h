@@ -580,6 +580,31 @@ protected:
     ~IAudioProcessor() = default;
 };
 
+// Which fields of ProcessContext the processor reads; a host may leave the
+// others unset.
+class IProcessContextRequirements : public FUnknown {
+public:
+    static constexpr Uid iid = inlineUid(0x2A654303, 0xEF764E3D, 0x95B5FE83, 0x730EF6D0);
+    enum Flags : uint32 {
+        kNeedSystemTime = 1 << 0,
+        kNeedContinousTimeSamples = 1 << 1,
+        kNeedProjectTimeMusic = 1 << 2,
+        kNeedBarPositionMusic = 1 << 3,
+        kNeedCycleMusic = 1 << 4,
+        kNeedSamplesToNextClock = 1 << 5,
+        kNeedTempo = 1 << 6,
+        kNeedTimeSignature = 1 << 7,
+        kNeedChord = 1 << 8,
+        kNeedFrameRate = 1 << 9,
+        kNeedTransportState = 1 << 10,
+    };
+    virtual uint32 getProcessContextRequirements() = 0;
+
+protected:
+    ~IProcessContextRequirements() = default;
+};
+static_assert(sizeof(IProcessContextRequirements) == sizeof(void*));
+
 class IParamValueQueue : public FUnknown {
 public:
     static constexpr Uid iid = inlineUid(0x01263A18, 0xED074F6F, 0x98C9D356, 0x4686F9BA);

@@ -1,13 +1,11 @@
 #include "vst3/Vst3Component.h"
 
-#include "core/InstrumentState.h"
 #include "vst3/Vst3ClassIds.h"
 #include "vst3/Vst3Parameters.h"
 #include "vst3/Vst3StateStream.h"
 #include "vst3/Vst3Text.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -19,8 +17,6 @@ namespace {
 constexpr int32 kNumChannels = 2;
 // The event bus carries MIDI's sixteen channels.
 constexpr int32 kEventChannels = 16;
-constexpr std::uint8_t kNoteOnStatus = 0x90;
-constexpr std::uint8_t kNoteOffStatus = 0x80;
 constexpr uint32 kInfiniteTail = std::numeric_limits<uint32>::max();
 
 bool isAudioOutput(MediaType type, BusDirection dir, int32 index) {
@@ -29,14 +25,6 @@ bool isAudioOutput(MediaType type, BusDirection dir, int32 index) {
 
 bool isEventInput(MediaType type, BusDirection dir, int32 index) {
     return type == kEvent && dir == kInput && index == 0;
-}
-
-bool isMidiNumber(int16 value) {
-    return value >= 0 && value <= 127;
-}
-
-std::uint8_t midiChannel(int16 channel) {
-    return static_cast<std::uint8_t>(channel >= 0 && channel < kEventChannels ? channel : 0);
 }
 
 int32 clampOffset(int32 offset, int32 frames) {
@@ -69,6 +57,7 @@ tresult Vst3Component::queryInterface(const TUID requested, void** obj) {
     if (offerInterface<IPluginBase>(requested, this, obj) ||
         offerInterface<IComponent>(requested, this, obj) ||
         offerInterface<IAudioProcessor>(requested, this, obj) ||
+        offerInterface<IProcessContextRequirements>(requested, this, obj) ||
         offerInterface<IConnectionPoint>(requested, this, obj)) {
         return kResultOk;
     }
@@ -143,26 +132,22 @@ tresult Vst3Component::activateBus(MediaType type, BusDirection dir, int32 index
 
 tresult Vst3Component::setActive(TBool state) {
     active = state != 0;
+    if (!active) {
+        session.deactivate();
+    }
     return kResultOk;
 }
 
 tresult Vst3Component::setState(IBStream* state) {
     return guarded([&] {
         std::vector<std::uint8_t> blob;
-        if (!readStateBlob(state, blob)) {
-            return kResultFalse;
-        }
-        if (!InstrumentState::load(instrument, blob).ok) {
-            return kResultFalse;
-        }
-        restoredBeforeSetup = true;
-        return kResultOk;
+        return readStateBlob(state, blob) && session.loadState(blob) ? kResultOk : kResultFalse;
     });
 }
 
 tresult Vst3Component::getState(IBStream* state) {
     return guarded([&] {
-        const std::vector<std::uint8_t> blob = InstrumentState::save(instrument);
+        const std::vector<std::uint8_t> blob = session.saveState();
         return writeStateBlob(state, blob) ? kResultOk : kResultFalse;
     });
 }
@@ -196,15 +181,7 @@ tresult Vst3Component::setupProcessing(ProcessSetup& setup) {
     if (processing.load() || setup.symbolicSampleSize != kSample32) {
         return kResultFalse;
     }
-    instrument.setSampleRate(setup.sampleRate);
-    // The core works out envelope and filter lengths when a setting arrives,
-    // at the rate of that moment. Hosts restore a session before they set
-    // up processing: its settings are applied again at the session's rate,
-    // so it sounds as it did when saved.
-    if (restoredBeforeSetup) {
-        restoredBeforeSetup = false;
-        InstrumentState::load(instrument, InstrumentState::save(instrument));
-    }
+    session.activate(setup.sampleRate);
     maxBlock = std::max(setup.maxSamplesPerBlock, 0);
     return kResultOk;
 }
@@ -215,16 +192,12 @@ tresult Vst3Component::setProcessing(TBool state) {
 }
 
 uint32 Vst3Component::getTailSamples() {
-    return kInfiniteTail;
+    const std::optional<std::uint64_t> tail = session.tailFrames();
+    return tail ? static_cast<uint32>(std::min<std::uint64_t>(*tail, kInfiniteTail - 1))
+                : kInfiniteTail;
 }
 
 // --- Processing -------------------------------------------------------------------------
-
-double Vst3Component::tempoOf(const ProcessContext* context) {
-    const bool valid = context != nullptr && (context->state & ProcessContext::kTempoValid) != 0 &&
-                       std::isfinite(context->tempo) && context->tempo > 0.0;
-    return valid ? context->tempo : kDefaultTempo;
-}
 
 tresult Vst3Component::process(ProcessData& data) {
     // A block longer than the set-up promised may be longer than the
@@ -234,13 +207,15 @@ tresult Vst3Component::process(ProcessData& data) {
         return kInvalidArgument;
     }
     const int32 frames = std::max(data.numSamples, 0);
-    Run run = outputsOf(data);
-    instrument.setTempo(tempoOf(data.processContext));
+    const ProcessContext* context = data.processContext;
+    if (context != nullptr && (context->state & ProcessContext::kTempoValid) != 0) {
+        session.reportTempo(context->tempo);
+    }
+    const auto [left, right] = outputsOf(data);
+    InstrumentSession::Block block(session, left, right, static_cast<std::uint32_t>(frames));
 
-    // Sample-accurate: the block is rendered in runs between the times of
-    // note events and parameter points, each taking effect from its own
-    // offset; a point before an event at the same offset. An event earlier
-    // than the last (out of order) takes effect where the run has got to.
+    // Note events and parameter points in the order of their offsets; a
+    // point before an event at the same offset.
     const int32 queueCount = gatherQueues(data.inputParameterChanges, frames);
     IEventList* events = data.inputEvents;
     const int32 eventCount = events != nullptr ? std::max(events->getEventCount(), 0) : 0;
@@ -254,41 +229,41 @@ tresult Vst3Component::process(ProcessData& data) {
         QueueCursor* point = earliestPoint(queueCount);
         const int32 eventOffset = eventReady ? clampOffset(event.sampleOffset, frames) : frames + 1;
         if (point != nullptr && point->offset <= eventOffset) {
-            renderTo(run, point->offset);
-            applyPoint(*point, frames);
+            if (const std::optional<float> value =
+                    vst3params::toNormalised(point->index, point->value)) {
+                block.apply(SessionEvent::parameterChange(static_cast<std::uint32_t>(point->offset),
+                                                          point->index, *value));
+            }
+            ++point->next;
+            loadPoint(*point, frames);
         } else if (eventReady) {
-            renderTo(run, eventOffset);
-            applyEvent(event);
+            if (const std::optional<SessionEvent> note = translate(event, frames)) {
+                block.apply(*note);
+            }
             eventReady = false;
         } else {
             break;
         }
     }
-    renderTo(run, frames);
+    block.finish();
+    if (left != nullptr && right != nullptr &&
+        session.trailingZeroFrames() >= static_cast<std::uint64_t>(frames)) {
+        data.outputs[0].silenceFlags = 0b11;
+    }
     return kResultOk;
 }
 
-Vst3Component::Run Vst3Component::outputsOf(ProcessData& data) {
-    Run run;
+std::pair<float*, float*> Vst3Component::outputsOf(ProcessData& data) {
     if (data.outputs == nullptr || data.numOutputs <= 0) {
-        return run;
+        return {nullptr, nullptr};
     }
     AudioBusBuffers& out = data.outputs[0];
-    if (out.channelBuffers32 != nullptr) {
-        run.left = out.numChannels > 0 ? out.channelBuffers32[0] : nullptr;
-        run.right = out.numChannels > 1 ? out.channelBuffers32[1] : nullptr;
-    }
     out.silenceFlags = 0;
-    return run;
-}
-
-void Vst3Component::renderTo(Run& run, int32 until) {
-    if (until <= run.done) {
-        return;
+    if (out.channelBuffers32 == nullptr) {
+        return {nullptr, nullptr};
     }
-    instrument.render(run.left != nullptr ? run.left + run.done : nullptr,
-                      run.right != nullptr ? run.right + run.done : nullptr, until - run.done);
-    run.done = until;
+    return {out.numChannels > 0 ? out.channelBuffers32[0] : nullptr,
+            out.numChannels > 1 ? out.channelBuffers32[1] : nullptr};
 }
 
 // The next event the list gives, from `index` on. The first it cannot give
@@ -357,37 +332,22 @@ bool Vst3Component::loadPoint(QueueCursor& cursor, int32 frames) {
     return false;
 }
 
-void Vst3Component::applyPoint(QueueCursor& cursor, int32 frames) {
-    if (const std::optional<float> value = vst3params::toNormalised(cursor.index, cursor.value)) {
-        instrument.setParameter(cursor.index, *value);
-    }
-    ++cursor.next;
-    loadPoint(cursor, frames);
-}
-
-void Vst3Component::applyEvent(const Event& event) {
+// A note as the session's; nothing for pressure, expressions, SysEx and
+// chords, which Quor ignores as the VST 2 build ignores all but notes.
+std::optional<SessionEvent> Vst3Component::translate(const Event& event, int32 frames) {
     if (event.busIndex != 0) {
-        return;
+        return std::nullopt;
     }
+    const auto frame = static_cast<std::uint32_t>(clampOffset(event.sampleOffset, frames));
     switch (event.type) {
     case Event::kNoteOnEvent:
-        if (isMidiNumber(event.noteOn.pitch)) {
-            instrument.processMidi(kNoteOnStatus | midiChannel(event.noteOn.channel),
-                                   static_cast<std::uint8_t>(event.noteOn.pitch),
-                                   vst3params::noteOnVelocity(event.noteOn.velocity));
-        }
-        break;
+        return SessionEvent::note(frame, true, event.noteOn.channel, event.noteOn.pitch,
+                                  event.noteOn.velocity);
     case Event::kNoteOffEvent:
-        if (isMidiNumber(event.noteOff.pitch)) {
-            instrument.processMidi(kNoteOffStatus | midiChannel(event.noteOff.channel),
-                                   static_cast<std::uint8_t>(event.noteOff.pitch),
-                                   vst3params::noteOffVelocity(event.noteOff.velocity));
-        }
-        break;
+        return SessionEvent::note(frame, false, event.noteOff.channel, event.noteOff.pitch,
+                                  event.noteOff.velocity);
     default:
-        // Pressure, expressions, SysEx, chords: ignored, as the VST 2 build
-        // ignores all but notes.
-        break;
+        return std::nullopt;
     }
 }
 

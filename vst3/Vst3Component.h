@@ -1,12 +1,14 @@
 #pragma once
 
-#include "core/Instrument.h"
+#include "format/InstrumentSession.h"
 #include "vst3/Vst3Abi.h"
 #include "vst3/Vst3RefCount.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace quor::vst3 {
 
@@ -25,12 +27,14 @@ namespace quor::vst3 {
 // atomics; a state restore is heard from the next rendered frame); [audio
 // thread] process(), which takes no lock, allocates nothing and makes no
 // system call.
-class Vst3Component final : public IComponent, public IAudioProcessor, public IConnectionPoint {
+class Vst3Component final : public IComponent,
+                            public IAudioProcessor,
+                            public IProcessContextRequirements,
+                            public IConnectionPoint {
 public:
     // Parameter queues one process call takes; a host has one per changed
     // parameter (28 at most), so further ones are hostile and ignored.
     static constexpr std::size_t kMaxQueues = 128;
-    static constexpr double kDefaultTempo = 140.0;
 
     Vst3Component() = default;
     Vst3Component(const Vst3Component&) = delete;
@@ -77,8 +81,14 @@ public:
     // no samples (a host's parameter flush) it applies the changes alone. A
     // block longer than setupProcessing's maximum is refused unrendered.
     tresult process(ProcessData& data) override;
-    // [main thread] The echoes may ring on after the last note.
+    // [main thread] What can still sound after the last note: the release
+    // and the echoes until they vanish; infinite where the feedback never
+    // lets them.
     uint32 getTailSamples() override;
+
+    // IProcessContextRequirements [main thread] The tempo alone: the delay
+    // follows it, and nothing else of the context is read.
+    uint32 getProcessContextRequirements() override { return kNeedTempo; }
 
     // IConnectionPoint [main thread]
     tresult connect(IConnectionPoint* other) override;
@@ -86,7 +96,7 @@ public:
     tresult notify(IMessage* message) override;
 
     // For tests that look inside.
-    const Instrument& getInstrument() const { return instrument; }
+    const Instrument& getInstrument() const { return session.instrument(); }
 
 private:
     // The next point of one parameter queue in this block.
@@ -99,35 +109,23 @@ private:
         ParamValue value = 0.0;
     };
 
-    // The output of the block being processed, and how far it is rendered.
-    struct Run {
-        float* left = nullptr;
-        float* right = nullptr;
-        int32 done = 0;
-    };
-
     ~Vst3Component() = default;
 
     // [audio thread]
-    static Run outputsOf(ProcessData& data);
-    void renderTo(Run& run, int32 until);
+    static std::pair<float*, float*> outputsOf(ProcessData& data);
     static bool nextEvent(IEventList* events, int32 count, int32& index, Event& event);
     QueueCursor* earliestPoint(int32 queueCount);
     int32 gatherQueues(IParameterChanges* changes, int32 frames);
     bool loadPoint(QueueCursor& cursor, int32 frames);
-    void applyPoint(QueueCursor& cursor, int32 frames);
-    void applyEvent(const Event& event);
-    static double tempoOf(const ProcessContext* context);
+    static std::optional<SessionEvent> translate(const Event& event, int32 frames);
 
     RefCount refs;
-    Instrument instrument;
+    InstrumentSession session;
     IConnectionPoint* peer = nullptr;
     std::atomic<bool> active{false};
     std::atomic<bool> processing{false};
     // The longest block the host set up for; 0 before set-up.
     std::atomic<int32> maxBlock{0};
-    // A state arrived since the last setupProcessing. [main thread]
-    bool restoredBeforeSetup = false;
     // [audio thread] The cursors of the block being processed.
     std::array<QueueCursor, kMaxQueues> cursors{};
 };

@@ -1,15 +1,19 @@
 #include "vst3/Vst3Controller.h"
 
-#include "core/InstrumentState.h"
+#include "format/SessionEditorModel.h"
 #include "vst3/Vst3Parameters.h"
 #include "vst3/Vst3StateStream.h"
 #include "vst3/Vst3Text.h"
 #include "vst3/Vst3View.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quor::vst3 {
@@ -25,48 +29,13 @@ template <typename Result, typename Call> Result guarded(Result fallback, Call&&
     }
 }
 
-// What a change may alter beyond its own value: the texts and read-backs
-// follow the filter's mode, the titles the notch, the damping's unit its switch.
-struct Presentation {
-    PassType pass;
-    SlopeType slope;
-    bool damping;
-
-    static Presentation of(const Instrument& instrument) {
-        const SynthEngine& engine = instrument.getEngine();
-        return {engine.getFilterPassType(), engine.getFilterSlopeType(), engine.isDelayDampingOn()};
-    }
-
-    // The restartComponent flags for going from `before` to this.
-    int32 flagsSince(const Presentation& before) const {
-        int32 flags = 0;
-        if (pass != before.pass || slope != before.slope || damping != before.damping) {
-            flags |= kParamValuesChanged;
-        }
-        if ((pass == kPassNotch) != (before.pass == kPassNotch) || damping != before.damping) {
-            flags |= kParamTitlesChanged;
-        }
-        return flags;
-    }
-};
-
 } // namespace
 
-// The editor panel's view of the controller: values and texts from its core,
-// the user's gestures applied at once and handed to the host.
-class Vst3Controller::Model final : public EditorModel {
+// The editor panel's view of the controller: the user's gestures applied at
+// once and handed to the host.
+class Vst3Controller::Model final : public SessionEditorModel {
 public:
-    explicit Model(Vst3Controller& owner) : owner(owner) {}
-
-    float value(std::int32_t index) const override { return owner.instrument.getParameter(index); }
-    DisplayText readoutText(std::int32_t index) const override {
-        return owner.instrument.readoutText(index);
-    }
-    std::string_view label(std::int32_t index) const override {
-        return owner.instrument.label(index);
-    }
-    bool isResonanceInUse() const override { return owner.instrument.isResonanceInUse(); }
-    bool isCentreWidthInUse() const override { return owner.instrument.isCentreWidthInUse(); }
+    explicit Model(Vst3Controller& owner) : SessionEditorModel(owner.session), owner(owner) {}
 
     void beginEdit(std::int32_t index) override {
         if (const Parameter* row = findParameter(index);
@@ -80,14 +49,14 @@ public:
             return;
         }
         const auto parameter = static_cast<ParameterIndex>(index);
-        const int32 restartFlags = owner.apply(parameter, value);
+        owner.session.setParameter(parameter, value);
+        owner.hostValues[parameter] =
+            vst3params::fromNormalised(parameter, owner.session.value(parameter));
         if (owner.handler != nullptr) {
-            owner.handler->performEdit(
-                row->id,
-                vst3params::fromNormalised(parameter, owner.instrument.getParameter(index)));
+            owner.handler->performEdit(row->id, owner.hostValues[parameter]);
         }
         // The host hears of the value before it reads the renamed titles back.
-        owner.restart(restartFlags);
+        owner.restart(0);
     }
     void endEdit(std::int32_t index) override {
         if (const Parameter* row = findParameter(index);
@@ -149,8 +118,9 @@ tresult Vst3Controller::initialize(FUnknown* hostContext) {
         if (panel) {
             return kResultFalse;
         }
-        textInstrument = std::make_unique<Instrument>();
         model = std::make_unique<Model>(*this);
+        session.setListener(this);
+        takeInstrumentValues();
         panel = std::make_unique<EditorPanel>(*model);
         if (hostContext != nullptr) {
             hostContext->addRef();
@@ -175,33 +145,88 @@ tresult Vst3Controller::terminate() {
 tresult Vst3Controller::setComponentState(IBStream* state) {
     return guarded(kInternalError, [&] {
         std::vector<std::uint8_t> blob;
-        if (!readStateBlob(state, blob)) {
+        const Presentation before = Presentation::of(session.instrument());
+        if (!readStateBlob(state, blob) || !session.loadState(blob)) {
             return kResultFalse;
         }
-        const Presentation before = Presentation::of(instrument);
-        if (!InstrumentState::load(instrument, blob).ok) {
-            return kResultFalse;
-        }
+        takeInstrumentValues();
         showAll();
         // The host reads the values back after this call; only renamed
         // titles need telling.
-        restart(Presentation::of(instrument).flagsSince(before) & kParamTitlesChanged);
+        const Presentation::Change change = Presentation::of(session.instrument()).since(before);
+        restart(change.names || change.units ? kParamTitlesChanged : 0);
         return kResultOk;
     });
 }
 
-tresult Vst3Controller::setState(IBStream* /*state*/) {
-    return kResultOk;
+namespace {
+
+constexpr std::string_view kControllerStateHeader = "quor-controller 1\n";
+
+} // namespace
+
+tresult Vst3Controller::setState(IBStream* state) {
+    return guarded(kInternalError, [&] {
+        std::vector<std::uint8_t> blob;
+        if (!readStateBlob(state, blob)) {
+            return kResultFalse;
+        }
+        const std::string_view text(reinterpret_cast<const char*>(blob.data()), blob.size());
+        if (!text.starts_with(kControllerStateHeader)) {
+            return kResultOk;
+        }
+        std::size_t at = kControllerStateHeader.size();
+        while (at < text.size()) {
+            const std::size_t end = std::min(text.find('\n', at), text.size());
+            const std::string_view line = text.substr(at, end - at);
+            at = end + 1;
+            const std::size_t equals = line.find('=');
+            const std::optional<ParameterIndex> index =
+                equals != std::string_view::npos ? parameterBySymbol(line.substr(0, equals))
+                                                 : std::nullopt;
+            double value = 0.0;
+            const std::string_view number = line.substr(equals + 1);
+            const auto parsed =
+                index ? std::from_chars(number.data(), number.data() + number.size(), value)
+                      : std::from_chars_result{};
+            if (index && parsed.ec == std::errc{} && value >= 0.0 && value <= 1.0) {
+                hostValues[*index] = value;
+            }
+        }
+        return kResultOk;
+    });
 }
 
-tresult Vst3Controller::getState(IBStream* /*state*/) {
-    return kResultOk;
+tresult Vst3Controller::getState(IBStream* state) {
+    return guarded(kInternalError, [&] {
+        std::string text(kControllerStateHeader);
+        for (const Parameter& row : parameterTable) {
+            const auto index = static_cast<ParameterIndex>(&row - parameterTable.data());
+            std::array<char, 32> number{};
+            const auto written =
+                std::to_chars(number.data(), number.data() + number.size(), reported(index));
+            text.append(row.symbol).append("=").append(number.data(), written.ptr).append("\n");
+        }
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+        return writeStateBlob(state, {bytes, text.size()}) ? kResultOk : kResultFalse;
+    });
+}
+
+ParamValue Vst3Controller::reported(ParameterIndex index) const {
+    return hostValues[index];
+}
+
+void Vst3Controller::takeInstrumentValues() {
+    for (std::size_t i = 0; i < hostValues.size(); ++i) {
+        const auto index = static_cast<ParameterIndex>(i);
+        hostValues[i] = vst3params::fromNormalised(index, session.value(index));
+    }
 }
 
 // --- Parameters -------------------------------------------------------------------------
 
 int32 Vst3Controller::getParameterCount() {
-    return kNumParams;
+    return static_cast<int32>(parameterTable.size());
 }
 
 tresult Vst3Controller::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
@@ -212,6 +237,7 @@ tresult Vst3Controller::getParameterInfo(int32 paramIndex, ParameterInfo& info) 
     const auto index = static_cast<ParameterIndex>(paramIndex);
     info = ParameterInfo{};
     info.id = row->id;
+    const Instrument& instrument = session.instrument();
     copyToUtf16(info.title, std::size(info.title), instrument.name(index));
     copyToUtf16(info.shortTitle, std::size(info.shortTitle), instrument.name(index));
     copyToUtf16(info.units, std::size(info.units), instrument.label(index));
@@ -226,23 +252,14 @@ tresult Vst3Controller::getParamStringByValue(ParamID id, ParamValue valueNormal
                                               String128 string) {
     return guarded(kInternalError, [&] {
         const std::optional<ParameterIndex> index = parameterById(id);
-        if (!index || string == nullptr || !textInstrument) {
+        if (!index || string == nullptr) {
             return kInvalidArgument;
         }
         const std::optional<float> normalised = vst3params::toNormalised(*index, valueNormalized);
         if (!normalised) {
             return kInvalidArgument;
         }
-        // A text may depend on other settings (the filter mode, the band's
-        // centre): the scratch instrument takes them all, then the value.
-        Instrument& shown = *textInstrument;
-        for (const ParameterIndex each : restoreOrder()) {
-            shown.setParameter(each, instrument.getParameter(each));
-        }
-        shown.restoreKept(instrument.keptResonance(), instrument.keptCentreWidth(),
-                          instrument.keptPoleRadius());
-        shown.setParameter(*index, *normalised);
-        copyToUtf16(string, 128, shown.displayText(*index).view());
+        copyToUtf16(string, 128, session.textFor(*index, *normalised, false).view());
         return kResultOk;
     });
 }
@@ -255,15 +272,7 @@ tresult Vst3Controller::getParamValueByString(ParamID id, TChar* string,
         if (!index || !asciiOf(string, 128, text)) {
             return kInvalidArgument;
         }
-        // As getParamStringByValue writes it, with the unit after it, or as
-        // a user types it.
-        std::optional<float> normalised = instrument.parseText(*index, text);
-        const std::string_view label = instrument.label(*index);
-        const std::string_view whole(text);
-        if (!normalised && !label.empty() && whole.size() > label.size() &&
-            whole.ends_with(label)) {
-            normalised = instrument.parseText(*index, whole.substr(0, whole.size() - label.size()));
-        }
+        const std::optional<float> normalised = session.parse(*index, text);
         if (!normalised) {
             return kResultFalse;
         }
@@ -284,7 +293,7 @@ ParamValue Vst3Controller::plainParamToNormalized(ParamID id, ParamValue plainVa
 
 ParamValue Vst3Controller::getParamNormalized(ParamID id) {
     const std::optional<ParameterIndex> index = parameterById(id);
-    return index ? vst3params::fromNormalised(*index, instrument.getParameter(*index)) : 0.0;
+    return index ? reported(*index) : 0.0;
 }
 
 tresult Vst3Controller::setParamNormalized(ParamID id, ParamValue value) {
@@ -297,20 +306,28 @@ tresult Vst3Controller::setParamNormalized(ParamID id, ParamValue value) {
         if (!normalised) {
             return kResultFalse;
         }
-        restart(apply(*index, *normalised));
+        hostValues[*index] = std::clamp(value, 0.0, 1.0);
+        session.setParameter(*index, *normalised);
+        restart(0);
         return kResultOk;
     });
 }
 
-int32 Vst3Controller::apply(ParameterIndex index, float normalised) {
-    const Presentation before = Presentation::of(instrument);
-    if (!instrument.setParameter(index, normalised)) {
-        return 0;
+void Vst3Controller::parameterChanged(ParameterIndex index, const Presentation::Change& change,
+                                      bool /*onAudioThread*/) {
+    if (panel && panel->isOpen() && session.instrument().isInUse(index)) {
+        panel->showChange(index, session.value(index));
     }
-    if (panel && panel->isOpen() && instrument.isInUse(index)) {
-        panel->showChange(index, instrument.getParameter(index));
+    if (change.values || change.texts) {
+        pendingRestart |= kParamValuesChanged;
+        // Others' read-backs moved: they report what the instrument plays.
+        const ParamValue own = hostValues[index];
+        takeInstrumentValues();
+        hostValues[index] = own;
     }
-    return Presentation::of(instrument).flagsSince(before);
+    if (change.names || change.units) {
+        pendingRestart |= kParamTitlesChanged;
+    }
 }
 
 void Vst3Controller::showAll() {
@@ -318,13 +335,14 @@ void Vst3Controller::showAll() {
         return;
     }
     for (const ParameterIndex index : restoreOrder()) {
-        if (instrument.isInUse(index)) {
-            panel->showChange(index, instrument.getParameter(index));
+        if (session.instrument().isInUse(index)) {
+            panel->showChange(index, session.value(index));
         }
     }
 }
 
 void Vst3Controller::restart(int32 flags) {
+    flags |= std::exchange(pendingRestart, 0);
     if (flags != 0 && handler != nullptr) {
         handler->restartComponent(flags);
     }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/Instrument.h"
-#include "editor/EditorModel.h"
 #include "editor/EditorPanel.h"
+#include "format/InstrumentSession.h"
 #include "vst3/Vst3Abi.h"
 #include "vst3/Vst3RefCount.h"
 
+#include <array>
 #include <memory>
 
 namespace quor::vst3 {
@@ -29,7 +29,9 @@ class Vst3View;
 //
 // Threads: every call is on the host's main thread, which is also the
 // editor's.
-class Vst3Controller final : public IEditController, public IConnectionPoint {
+class Vst3Controller final : public IEditController,
+                             public IConnectionPoint,
+                             private InstrumentSession::Listener {
 public:
     Vst3Controller();
     Vst3Controller(const Vst3Controller&) = delete;
@@ -47,7 +49,10 @@ public:
     // IEditController [main thread]
     // The component's state blob; a corrupt one is refused and changes nothing.
     tresult setComponentState(IBStream* state) override;
-    // The controller has no state of its own: it writes nothing and takes anything.
+    // Its own state: the values as the host last set them, which may be
+    // newer than the component's when the host saves between two process
+    // calls, and finer than the list entries they select. A state that is
+    // not one is ignored, the values kept.
     tresult setState(IBStream* state) override;
     tresult getState(IBStream* state) override;
     int32 getParameterCount() override;
@@ -75,27 +80,34 @@ public:
     void viewClosed(const Vst3View* view);
 
     // For tests that look inside.
-    const Instrument& getInstrument() const { return instrument; }
+    const Instrument& getInstrument() const { return session.instrument(); }
 
 private:
     class Model;
 
     ~Vst3Controller();
-    // Applies a normalised value as the component does and shows it in the
-    // editor. Returns the restartComponent flags the change calls for: the
+    // Applies a normalised value as the component does, shows it in the
+    // editor and tells the host what else it altered.
+    void apply(ParameterIndex index, float normalised);
+    // [main thread] Gathers the restartComponent flags of a change: the
     // values when the filter's mode or the damping changed what others read
-    // back and show, the titles when the notch came or went or the damping's
-    // unit did.
-    int32 apply(ParameterIndex index, float normalised);
+    // back and show, the titles when the notch renamed two parameters or the
+    // damping's unit came or went.
+    void parameterChanged(ParameterIndex index, const Presentation::Change& change,
+                          bool onAudioThread) override;
     void showAll();
     void restart(int32 flags);
-    bool isNotch() const;
+    // The value to report: as the host last set it, until something else
+    // (a mode change, a restore, the editor) moves it.
+    ParamValue reported(ParameterIndex index) const;
+    void takeInstrumentValues();
 
     RefCount refs;
-    Instrument instrument;
-    // Where getParamStringByValue shows a value that is not the current one:
-    // the current settings copied in, then the value applied.
-    std::unique_ptr<Instrument> textInstrument;
+    InstrumentSession session;
+    // The flags the changes since the last restart call for.
+    int32 pendingRestart = 0;
+    // What the host last set, as it set it.
+    std::array<ParamValue, kNumParams> hostValues{};
     std::unique_ptr<Model> model;
     std::unique_ptr<EditorPanel> panel;
     FUnknown* context = nullptr;

@@ -1,15 +1,12 @@
 #include "vst3/Vst3View.h"
 
 #include "editor/EditorPanel.h"
-#include "gui/PlatformWindowFactory.h"
 #include "vst3/Vst3Controller.h"
 
 #include <cstring>
 
 #ifdef _WIN32
 #include "vst3/Vst3WindowsTimer.h"
-
-#include <ole2.h>
 #endif
 
 namespace quor::vst3 {
@@ -97,16 +94,15 @@ tresult Vst3View::open(void* parent, FIDString type) {
     if (parent == nullptr || isPlatformTypeSupported(type) != kResultTrue || panel == nullptr) {
         return kInvalidArgument;
     }
-    if (frame) {
+    if (editorWindow) {
         return kResultFalse;
     }
     if (!startHeartbeat()) {
         return kResultFalse;
     }
-    frame = panel->open();
+    editorWindow = std::make_unique<EditorWindowHost>(*panel);
     // On Linux the X11 Window id travels in the pointer, as the kit takes it.
-    window = gui::createPlatformWindow(*frame, parent);
-    if (!window) {
+    if (!editorWindow->open(parent)) {
         close();
         return kResultFalse;
     }
@@ -114,7 +110,7 @@ tresult Vst3View::open(void* parent, FIDString type) {
 }
 
 tresult Vst3View::removed() {
-    if (!frame) {
+    if (!editorWindow) {
         return kResultFalse;
     }
     close();
@@ -123,20 +119,11 @@ tresult Vst3View::removed() {
 
 void Vst3View::close() {
     stopHeartbeat();
-    if (!frame) {
-        return;
-    }
-    EditorPanel* panel = controller.editorPanel();
-    panel->closing();
-    window.reset();
-    frame.reset();
-    panel->closed();
+    editorWindow.reset();
 }
 
 bool Vst3View::startHeartbeat() {
 #ifdef _WIN32
-    // As the VST 2 editor does: the kit's window may need COM on this thread.
-    comInitialised = SUCCEEDED(OleInitialize(nullptr));
     timer = std::make_unique<Vst3WindowsTimer>(*this, static_cast<unsigned>(kTimerPeriodMs));
     if (!timer->isRunning()) {
         stopHeartbeat();
@@ -162,10 +149,6 @@ bool Vst3View::startHeartbeat() {
 void Vst3View::stopHeartbeat() {
 #ifdef _WIN32
     timer.reset();
-    if (comInitialised) {
-        OleUninitialize();
-        comInitialised = false;
-    }
 #else
     if (runLoop != nullptr) {
         runLoop->unregisterTimer(this);
@@ -245,33 +228,18 @@ tresult Vst3View::checkSizeConstraint(ViewRect* rect) {
 // --- ITimerHandler --------------------------------------------------------------------
 
 void Vst3View::onTimer() {
-    if (!frame || inTimer) {
+    if (!editorWindow) {
         return;
     }
     try {
         // A reference of our own, should a listener make the host release
-        // the view; dropped last, after the tick's flag is cleared.
-        struct Hold {
+        // the view during the tick.
+        addRef();
+        struct Release {
             Vst3View& view;
-            explicit Hold(Vst3View& view) : view(view) { view.addRef(); }
-            ~Hold() { view.release(); }
-            Hold(const Hold&) = delete;
-            Hold& operator=(const Hold&) = delete;
-        } hold(*this);
-        // Cleared however the tick ends, so that one failed tick stops none after it.
-        struct TickScope {
-            bool& flag;
-            explicit TickScope(bool& flag) : flag(flag) { flag = true; }
-            ~TickScope() { flag = false; }
-            TickScope(const TickScope&) = delete;
-            TickScope& operator=(const TickScope&) = delete;
-        } scope(inTimer);
-        // The frame outlives this tick whatever it does.
-        const gui::SharedPointer<gui::CFrame> current = frame;
-        controller.editorPanel()->applyPosted();
-        if (window) {
-            window->pump();
-        }
+            ~Release() { view.release(); }
+        } const release{*this};
+        editorWindow->tick();
     } catch (...) {
     }
 }

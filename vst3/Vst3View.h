@@ -1,8 +1,6 @@
 #pragma once
 
-#include "gui/CFrame.h"
-#include "gui/PlatformWindow.h"
-#include "gui/SharedPointer.h"
+#include "format/EditorWindowHost.h"
 #include "vst3/Vst3Abi.h"
 #include "vst3/Vst3RefCount.h"
 
@@ -25,7 +23,7 @@ class Vst3WindowsTimer;
 // Threads: every call is on the host's main thread, the editor's.
 class Vst3View final : public IPlugView, public ITimerHandler {
 public:
-    static constexpr TimerInterval kTimerPeriodMs = 25;
+    static constexpr TimerInterval kTimerPeriodMs = EditorWindowHost::kTickMs;
 
     explicit Vst3View(Vst3Controller& controller);
     Vst3View(const Vst3View&) = delete;
@@ -66,12 +64,9 @@ private:
     RefCount refs;
     Vst3Controller& controller;
     IPlugFrame* plugFrame = nullptr;
-    gui::SharedPointer<gui::CFrame> frame;
-    std::unique_ptr<gui::PlatformWindow> window;
-    bool inTimer = false;
+    std::unique_ptr<EditorWindowHost> editorWindow;
 #ifdef _WIN32
     std::unique_ptr<Vst3WindowsTimer> timer;
-    bool comInitialised = false;
 #else
     IRunLoop* runLoop = nullptr;
 #endif

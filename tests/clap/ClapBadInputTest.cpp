@@ -43,7 +43,7 @@ TEST(ClapBadInput, OutputStaysFinite) {
     }
     events.param(15, parameterTable[kMainAmp].id, 0.625);
     events.noteOn(400, 62, kNaN);
-    events.noteOn(300, 200, 0.5);  // no such key, and out of order
+    events.noteOn(300, 200, 0.5); // no such key, and out of order
     events.noteOn(301, -1, 0.5);
     events.noteOn(302, 64, -5.0);
     events.noteOff(303, -7);
@@ -67,7 +67,8 @@ TEST(ClapBadInput, OutputStaysFinite) {
     clap_event_header odd{sizeof(clap_event_header), 32, CLAP_CORE_EVENT_SPACE_ID, 4000, 0};
     events.add(odd);
     clap_event_param_gesture gesture{};
-    gesture.header = {sizeof gesture, 33, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_GESTURE_BEGIN, 0};
+    gesture.header = {sizeof gesture, 33, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_GESTURE_BEGIN,
+                      0};
     events.add(gesture);
     clap_event_transport badTransport{};
     badTransport.flags = CLAP_TRANSPORT_HAS_TEMPO;
@@ -115,10 +116,10 @@ TEST(ClapBadInput, NullBuffersAndLists) {
     clap_output_events brokenOut{nullptr, nullptr};
     block.out_events = &brokenOut;
     EXPECT_EQ(p->process(p, &block), CLAP_PROCESS_CONTINUE);
-    clap_input_events nullEvents{nullptr, [](const clap_input_events*) -> std::uint32_t { return 5; },
-                                 [](const clap_input_events*, std::uint32_t) -> const clap_event_header* {
-                                     return nullptr;
-                                 }};
+    clap_input_events nullEvents{nullptr,
+                                 [](const clap_input_events*) -> std::uint32_t { return 5; },
+                                 [](const clap_input_events*,
+                                    std::uint32_t) -> const clap_event_header* { return nullptr; }};
     block.in_events = &nullEvents;
     EXPECT_EQ(p->process(p, &block), CLAP_PROCESS_CONTINUE);
 

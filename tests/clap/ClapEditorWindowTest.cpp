@@ -109,7 +109,8 @@ protected:
         }
         for (unsigned y = 0; y < kHeight; ++y) {
             for (unsigned x = 0; x < kWidth; ++x) {
-                pixels.push_back(XGetPixel(image, static_cast<int>(x), static_cast<int>(y)) & 0xFFFFFFu);
+                pixels.push_back(XGetPixel(image, static_cast<int>(x), static_cast<int>(y)) &
+                                 0xFFFFFFu);
             }
         }
         XDestroyImage(image);
@@ -175,11 +176,36 @@ TEST_F(ClapEditorWindow, AsksForTheX11ApiAndTheHostsTimer) {
     XSync(display, False);
     EXPECT_TRUE(children().empty());
     host.gui->destroy(p); // twice is harmless
+}
 
-    // Without the host's timers there is no heartbeat: no GUI.
+// A host without timer support (as Qtractor's scanner probes) is offered the
+// editor all the same: it ticks from a thread of its own that asks for
+// on_main_thread, and the tick shows a host's change there.
+TEST_F(ClapEditorWindow, TicksByItselfWithoutTheHostsTimers) {
     ClapTestHost timerless(ClapTestHost::Options{false, false});
-    EXPECT_FALSE(timerless.gui->is_api_supported(&timerless.plugin(), CLAP_WINDOW_API_X11, false));
-    EXPECT_FALSE(timerless.gui->create(&timerless.plugin(), CLAP_WINDOW_API_X11, false));
+    const clap_plugin* p = &timerless.plugin();
+    EXPECT_TRUE(timerless.gui->is_api_supported(p, CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE(timerless.gui->create(p, CLAP_WINDOW_API_X11, false));
+    clap_window parent{};
+    parent.api = CLAP_WINDOW_API_X11;
+    parent.x11 = window;
+    ASSERT_TRUE(timerless.gui->set_parent(p, &parent));
+    const std::vector<unsigned long> before = screenshot();
+
+    EventList events;
+    events.param(0, parameterTable[kMainAmp].id, 0.1);
+    timerless.flush(events);
+    bool changed = false;
+    for (int round = 0; round < 200 && !changed; ++round) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        timerless.runCallbacks();
+        changed = screenshot() != before;
+    }
+    EXPECT_GT(timerless.callbackRequests, 0);
+    EXPECT_TRUE(changed) << "the panel never showed the host's change";
+    timerless.gui->destroy(p);
+    XSync(display, False);
+    EXPECT_TRUE(children().empty());
 }
 
 TEST_F(ClapEditorWindow, TheMouseReachesTheHostAsGesturesAndValues) {
@@ -245,7 +271,7 @@ TEST_F(ClapEditorWindow, AudioThreadChangesShowAtTheNextTimerTick) {
     ASSERT_FALSE(before.empty());
 
     EventList events;
-    events.param(0, idOf(kFilterPassType), 3.0);  // Notch: the knob becomes the width
+    events.param(0, idOf(kFilterPassType), 3.0); // Notch: the knob becomes the width
     events.param(0, idOf(kOsc1Waveform), 3.0);
     events.param(0, idOf(kDelayOn), 1.0);
     std::thread audio([&] { host.process(256, events); });

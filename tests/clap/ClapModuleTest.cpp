@@ -106,13 +106,14 @@ TEST(ClapModule, LifecycleAnswers) {
     ClapTestHost host;
     ASSERT_TRUE(host.activate(48000.0));
     ASSERT_TRUE(host.startProcessing());
+    // An instance with nothing to play may sleep until its next event.
     EventList none;
-    EXPECT_EQ(host.process(64, none), CLAP_PROCESS_CONTINUE);
+    EXPECT_EQ(host.process(64, none), CLAP_PROCESS_SLEEP);
     host.stopProcessing();
     host.deactivate();
     ASSERT_TRUE(host.activate(96000.0));
     ASSERT_TRUE(host.startProcessing());
-    EXPECT_EQ(host.process(64, none), CLAP_PROCESS_CONTINUE);
+    EXPECT_EQ(host.process(64, none), CLAP_PROCESS_SLEEP);
     EXPECT_EQ(host.plugin().process(&host.plugin(), nullptr), CLAP_PROCESS_ERROR);
 }
 

@@ -100,20 +100,29 @@ TEST_F(ClapParams, InfoFollowsTheTable) {
     EXPECT_FALSE(host.params->get_info(p, 0, nullptr));
 }
 
+// Every setting plays and reads back as the VST 2 build's host would have
+// it, except that a resonance or width set while the filter's mode leaves it
+// unused is held and read back as set.
 TEST_F(ClapParams, ValuesReachTheCoreAsTheVst2MappingAndReadBack) {
-    // The core as the VST 2 build's host drives it, given the same settings
-    // in the same order (the filter mode changes what some of them mean).
     Instrument reference;
     for (std::int32_t i = 0; i < kNumParams; ++i) {
         SCOPED_TRACE(row(i).symbol);
         for (const double v : sampleValues(i)) {
             set(i, v);
             reference.setParameter(i, normalisedOf(i, v));
+            if (row(i).usedInSomeModes) {
+                EXPECT_EQ(static_cast<float>(host.value(row(i).id)), static_cast<float>(v))
+                    << "value " << v;
+            }
             for (std::int32_t j = 0; j < kNumParams; ++j) {
+                if (row(j).usedInSomeModes) {
+                    continue;
+                }
                 const float readBack = reference.getParameter(j);
                 const double expected =
                     isList(j) ? std::round(readBack * lastEntry(j)) : static_cast<double>(readBack);
-                EXPECT_EQ(host.value(row(j).id), expected) << "value " << v << ", read " << row(j).symbol;
+                EXPECT_EQ(host.value(row(j).id), expected)
+                    << "value " << v << ", read " << row(j).symbol;
             }
         }
     }
@@ -204,7 +213,8 @@ TEST_F(ClapParams, NotchRenamesParametersAndAsksForRescans) {
     EXPECT_EQ(host.callbackRequests, 1);
     host.runCallbacks();
     ASSERT_EQ(host.rescans.size(), 1u);
-    EXPECT_EQ(host.rescans[0], CLAP_PARAM_RESCAN_INFO | CLAP_PARAM_RESCAN_TEXT);
+    EXPECT_EQ(host.rescans[0],
+              CLAP_PARAM_RESCAN_INFO | CLAP_PARAM_RESCAN_TEXT | CLAP_PARAM_RESCAN_VALUES);
     EXPECT_EQ(host.name(kFilterSlopeType), "Filter Slope Type");
 
     // Low to High keeps the names, but texts change; the same value again asks nothing.
@@ -214,7 +224,7 @@ TEST_F(ClapParams, NotchRenamesParametersAndAsksForRescans) {
     host.process(64, events);
     host.runCallbacks();
     ASSERT_EQ(host.rescans.size(), 1u);
-    EXPECT_EQ(host.rescans[0], CLAP_PARAM_RESCAN_TEXT);
+    EXPECT_EQ(host.rescans[0], CLAP_PARAM_RESCAN_TEXT | CLAP_PARAM_RESCAN_VALUES);
     host.process(64, events);
     host.runCallbacks();
     EXPECT_EQ(host.rescans.size(), 1u);
@@ -259,7 +269,8 @@ TEST(ClapParamsThreads, ThreadCheckDecidesWhereTheRescanRuns) {
     EXPECT_FALSE(host.save().empty());
     // So is the editor.
     bool created = true;
-    std::thread gui([&] { created = host.gui->create(&host.plugin(), CLAP_WINDOW_API_X11, false); });
+    std::thread gui(
+        [&] { created = host.gui->create(&host.plugin(), CLAP_WINDOW_API_X11, false); });
     gui.join();
     EXPECT_FALSE(created);
     EXPECT_TRUE(host.timers.empty());

@@ -107,14 +107,16 @@ TEST_F(ClapProcess, BitIdenticalWithTheCoreAtBlockStartEvents) {
         SCOPED_TRACE(n);
         EventList events;
         std::vector<std::function<void()>> vst2;
-        const auto note = [&](bool on, std::int16_t key, double velocity, std::uint8_t midiVelocity) {
+        const auto note = [&](bool on, std::int16_t key, double velocity,
+                              std::uint8_t midiVelocity) {
             if (on) {
                 events.noteOn(0, key, velocity);
             } else {
                 events.noteOff(0, key);
             }
             vst2.push_back([&, on, key, midiVelocity] {
-                reference.processMidi(on ? 0x90 : 0x80, static_cast<std::uint8_t>(key), midiVelocity);
+                reference.processMidi(on ? 0x90 : 0x80, static_cast<std::uint8_t>(key),
+                                      midiVelocity);
             });
         };
         const auto param = [&](ParameterIndex index, double clap, float normalised) {

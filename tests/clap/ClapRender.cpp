@@ -48,17 +48,15 @@ const void* loadEntry(const char* path) {
 // One block's events, each in storage of its own.
 struct Events {
     std::vector<std::vector<std::uint64_t>> stored;
-    clap_input_events list{this,
-                           [](const clap_input_events* l) {
-                               return static_cast<std::uint32_t>(
-                                   static_cast<const Events*>(l->ctx)->stored.size());
-                           },
-                           [](const clap_input_events* l, std::uint32_t i) {
-                               const auto& s = static_cast<const Events*>(l->ctx)->stored;
-                               return i < s.size()
-                                          ? reinterpret_cast<const clap_event_header*>(s[i].data())
-                                          : nullptr;
-                           }};
+    clap_input_events list{
+        this,
+        [](const clap_input_events* l) {
+            return static_cast<std::uint32_t>(static_cast<const Events*>(l->ctx)->stored.size());
+        },
+        [](const clap_input_events* l, std::uint32_t i) {
+            const auto& s = static_cast<const Events*>(l->ctx)->stored;
+            return i < s.size() ? reinterpret_cast<const clap_event_header*>(s[i].data()) : nullptr;
+        }};
     template <typename E> void add(const E& event) {
         std::vector<std::uint64_t> bytes((sizeof event + 7) / 8);
         std::memcpy(bytes.data(), &event, sizeof event);
@@ -102,8 +100,9 @@ void writeTexts(FILE* out, const clap_plugin* plugin, const clap_plugin_params* 
         }
         double value = 0.0;
         params->get_value(plugin, info.id, &value);
-        std::fprintf(out, "%u id=%u flags=%u name=\"%s\" min=%016" PRIx64 " max=%016" PRIx64
-                          " default=%016" PRIx64 " value=%016" PRIx64 "\n",
+        std::fprintf(out,
+                     "%u id=%u flags=%u name=\"%s\" min=%016" PRIx64 " max=%016" PRIx64
+                     " default=%016" PRIx64 " value=%016" PRIx64 "\n",
                      i, info.id, info.flags, info.name, bitsOf(info.min_value),
                      bitsOf(info.max_value), bitsOf(info.default_value), bitsOf(value));
         const int steps = info.max_value > 1.0 ? static_cast<int>(info.max_value) : 8;
@@ -200,19 +199,21 @@ int main(int argc, char** argv) {
             events.param(0, 505, 0.7);  // resonance
         }
         if (block % 10 == 0) {
-            events.note(CLAP_EVENT_NOTE_ON, frames / 3, static_cast<std::int16_t>(keys[(block / 10) % 8]),
+            events.note(CLAP_EVENT_NOTE_ON, frames / 3,
+                        static_cast<std::int16_t>(keys[(block / 10) % 8]),
                         0.3 + 0.07 * (block % 7));
         }
         if (block % 10 == 7) {
-            events.note(CLAP_EVENT_NOTE_OFF, frames / 2, static_cast<std::int16_t>(keys[(block / 10) % 8]), 0.0);
+            events.note(CLAP_EVENT_NOTE_OFF, frames / 2,
+                        static_cast<std::int16_t>(keys[(block / 10) % 8]), 0.0);
         }
         if (block % 20 == 5) {
-            const int stage = block / 20; // 0..7
-            events.param(frames / 4, 502, stage % 4);           // pass type
-            events.param(frames / 4, 503, (stage / 2) % 3);     // slope
-            events.param(frames / 4, 506, 0.2 + 0.1 * stage);   // width
-            events.param(frames / 2, 603, stage % 3);           // feedback mode
-            events.param(frames / 2, 602, stage % 8);           // delay time
+            const int stage = block / 20;                     // 0..7
+            events.param(frames / 4, 502, stage % 4);         // pass type
+            events.param(frames / 4, 503, (stage / 2) % 3);   // slope
+            events.param(frames / 4, 506, 0.2 + 0.1 * stage); // width
+            events.param(frames / 2, 603, stage % 3);         // feedback mode
+            events.param(frames / 2, 602, stage % 8);         // delay time
         }
         if (block % 4 == 2) {
             events.param(frames - 1 > 0 ? frames - 1 : 0, 504, 0.3 + 0.05 * (block % 11));

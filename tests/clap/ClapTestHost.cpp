@@ -39,7 +39,8 @@ clap_event_header header(std::uint16_t type, std::size_t size, std::uint32_t tim
 }
 } // namespace
 
-void EventList::noteOn(std::uint32_t time, std::int16_t key, double velocity, std::int16_t channel) {
+void EventList::noteOn(std::uint32_t time, std::int16_t key, double velocity,
+                       std::int16_t channel) {
     clap_event_note note{};
     note.header = header(CLAP_EVENT_NOTE_ON, sizeof note, time);
     note.note_id = -1;
@@ -81,7 +82,8 @@ void EventList::param(std::uint32_t time, clap_id id, double value) {
     add(event);
 }
 
-void EventList::midi(std::uint32_t time, std::uint8_t status, std::uint8_t data1, std::uint8_t data2) {
+void EventList::midi(std::uint32_t time, std::uint8_t status, std::uint8_t data1,
+                     std::uint8_t data2) {
     clap_event_midi event{};
     event.header = header(CLAP_EVENT_MIDI, sizeof event, time);
     event.data[0] = status;

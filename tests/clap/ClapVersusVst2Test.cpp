@@ -8,6 +8,8 @@
 #include "tests/clap/ClapTestHost.h"
 #include "tests/validation/HostedQuor.h"
 
+#include "core/Instrument.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,13 +96,21 @@ TEST(ClapVersusVst2, SameSongSameBits) {
     EXPECT_GT(compared, 100000u);
     EXPECT_GT(loudest, 0.05f); // a song, not silence
     // And the two builds read every parameter back as the same setting.
+    // A value the final filter mode leaves unused is held as last set.
+    Instrument finalMode;
+    for (const ParameterIndex index : restoreOrder()) {
+        finalMode.setParameter(index, vst2.plugin().getParameter(index));
+    }
     for (std::int32_t i = 0; i < kNumParams; ++i) {
         const Parameter& row = parameterTable[static_cast<std::size_t>(i)];
+        if (row.usedInSomeModes && !finalMode.isInUse(i)) {
+            continue;
+        }
         const float vst2Value = vst2.plugin().getParameter(i);
-        const double expected =
-            row.kind == ParameterKind::list
-                ? std::round(static_cast<double>(vst2Value) * static_cast<double>(row.entries.size() - 1))
-                : static_cast<double>(vst2Value);
+        const double expected = row.kind == ParameterKind::list
+                                    ? std::round(static_cast<double>(vst2Value) *
+                                                 static_cast<double>(row.entries.size() - 1))
+                                    : static_cast<double>(vst2Value);
         EXPECT_EQ(clap.value(row.id), expected) << row.symbol;
     }
 }

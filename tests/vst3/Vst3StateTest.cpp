@@ -19,10 +19,12 @@ ParamID idOf(ParameterIndex index) {
     return parameterTable[static_cast<std::size_t>(index)].id;
 }
 
-std::vector<double> controllerValues(const Vst3TestHost& host) {
-    std::vector<double> values;
+// The controller's values at the precision the component's state keeps
+// them; the controller itself reports each as the host sent it.
+std::vector<float> controllerValues(const Vst3TestHost& host) {
+    std::vector<float> values;
     for (const Parameter& row : parameterTable) {
-        values.push_back(host.value(row.id));
+        values.push_back(static_cast<float>(host.value(row.id)));
     }
     return values;
 }
@@ -213,7 +215,7 @@ TEST_P(Vst3DamagedState, RefusedByBothWithTheirSettingsKept) {
     ASSERT_EQ(target.start(), kResultOk);
     target.process(8, nullptr, &changes);
     const std::vector<std::uint8_t> stateBefore = target.saveState();
-    const std::vector<double> valuesBefore = controllerValues(target);
+    const std::vector<float> valuesBefore = controllerValues(target);
 
     MemoryStream toComponent(damaged);
     EXPECT_NE(target.component()->setState(&toComponent), kResultOk);

@@ -9,6 +9,8 @@
 #include "tests/validation/HostedQuor.h"
 #include "tests/vst3/Vst3TestHost.h"
 
+#include "core/Instrument.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,8 +117,16 @@ TEST_P(Vst3VersusVst2, SameSongSameBits) {
     // its state in a fresh controller).
     Vst3TestHost check;
     ASSERT_EQ(check.loadState(vst3.saveState()), kResultOk);
+    // A value the final filter mode leaves unused is held as last set.
+    Instrument finalMode;
+    for (const ParameterIndex index : restoreOrder()) {
+        finalMode.setParameter(index, vst2.plugin().getParameter(index));
+    }
     for (std::int32_t i = 0; i < kNumParams; ++i) {
         const Parameter& row = parameterTable[static_cast<std::size_t>(i)];
+        if (row.usedInSomeModes && !finalMode.isInUse(i)) {
+            continue;
+        }
         const float vst2Value = vst2.plugin().getParameter(i);
         const double n = static_cast<double>(row.entries.size()) - 1.0;
         const double expected = row.kind == ParameterKind::list
