@@ -638,15 +638,21 @@ constexpr bool unitFits(const Parameter& row) {
            (row.kind == ParameterKind::continuous && row.curve == ParameterCurve::linear);
 }
 
+// A row left out is all zero: its null behaviour fails it before its null
+// texts are read.
+constexpr bool rowIsSound(const Parameter& row) {
+    return row.behaviour != nullptr && fitsHostText(row.text) && fitsHostText(row.notchText) &&
+           isSymbol(row.symbol) && !(row.kind == ParameterKind::list && row.entries.empty()) &&
+           row.comment != nullptr && unitFits(row);
+}
+
 constexpr bool tableIsSound() {
+    if (!std::all_of(parameterTable.begin(), parameterTable.end(), rowIsSound)) {
+        return false;
+    }
     for (std::size_t i = 0; i < parameterTable.size(); ++i) {
-        const Parameter& a = parameterTable[i];
-        if (!fitsHostText(a.text) || !fitsHostText(a.notchText) || !isSymbol(a.symbol) ||
-            a.behaviour == nullptr || (a.kind == ParameterKind::list && a.entries.empty()) ||
-            a.comment == nullptr || !unitFits(a)) {
-            return false;
-        }
         for (std::size_t j = i + 1; j < parameterTable.size(); ++j) {
+            const Parameter& a = parameterTable[i];
             const Parameter& b = parameterTable[j];
             if (a.id == b.id || std::string_view(a.symbol) == b.symbol) {
                 return false;
