@@ -13,7 +13,7 @@
 
 namespace quor {
 
-// The instrument as every plug-in format shares it: the sound engine, the 28
+// The instrument as every plug-in format shares it: the sound engine, the
 // parameters with their mapping, read-back and texts, and the tempo and
 // sample-rate hand-over. A format adapter translates its host's calls into
 // these and adds nothing to the sound.

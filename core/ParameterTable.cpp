@@ -529,12 +529,14 @@ constexpr std::span<const char* const> kNoEntries{};
 
 using enum ParameterKind;
 using enum ParameterCurve;
+using enum ParameterUnit;
 
 constexpr Parameter row(const char* symbol, std::uint32_t id, ParameterText text,
                         ParameterKind kind, std::span<const char* const> entries,
-                        float defaultValue, ParameterCurve curve,
-                        const ParameterBehaviour& behaviour) {
-    return {symbol, id, text, text, kind, entries, defaultValue, curve, false, false, &behaviour};
+                        float defaultValue, ParameterCurve curve, ParameterUnit unit,
+                        const ParameterBehaviour& behaviour, const char* comment = "") {
+    return {symbol, id,   text,    text,  kind,  entries,   defaultValue,
+            curve,  unit, comment, false, false, &behaviour};
 }
 
 // A parameter whose meaning follows the filter's mode; usedInSomeModes for
@@ -542,10 +544,10 @@ constexpr Parameter row(const char* symbol, std::uint32_t id, ParameterText text
 constexpr Parameter modeRow(const char* symbol, std::uint32_t id, ParameterText text,
                             ParameterText notchText, ParameterKind kind,
                             std::span<const char* const> entries, float defaultValue,
-                            ParameterCurve curve, bool usedInSomeModes,
-                            const ParameterBehaviour& behaviour) {
-    return {symbol, id,    text, notchText, kind, entries, defaultValue, curve, true,
-            usedInSomeModes, &behaviour};
+                            ParameterCurve curve, ParameterUnit unit, bool usedInSomeModes,
+                            const ParameterBehaviour& behaviour, const char* comment = "") {
+    return {symbol, id,      text, notchText,       kind,      entries, defaultValue, curve,
+            unit,   comment, true, usedInSomeModes, &behaviour};
 }
 
 } // namespace
@@ -553,39 +555,50 @@ constexpr Parameter modeRow(const char* symbol, std::uint32_t id, ParameterText 
 // One row per parameter, in the hosts' order. Ids leave room for new
 // parameters beside their section: 1xx oscillator 1, 2xx oscillator 2, 3xx
 // amplitude envelope, 4xx filter envelope, 5xx filter, 6xx delay, 7xx output.
+// A row's comment, under it, says what the value means where the name does
+// not; hosts that show descriptions show it.
 // clang-format off
 constexpr std::array<Parameter, kNumParams> parameterTable{{
-//      symbol                id   name                   unit         kind        entries            default      curve        behaviour
-    row("osc1_wave",          101, {"Osc 1 Waveform",     "Waveform"}, list,       waveformNames,     0.0f,        linear,      kWaveform),
-    row("osc1_pan",           102, {"Osc 1 Pan",          "%"},        continuous, kNoEntries,        0.5f,        linear,      kPan),
-    row("osc1_amp",           103, {"Osc 1 Amp",          "dB"},       continuous, kNoEntries,        1.0f,        linear,      kOscillatorLevel),
-    row("osc2_wave",          201, {"Osc 2 Waveform",     "Waveform"}, list,       waveformNames,     0.0f,        linear,      kWaveform),
-    row("osc2_pan",           202, {"Osc 2 Pan",          "%"},        continuous, kNoEntries,        0.5f,        linear,      kPan),
-    row("osc2_amp",           203, {"Osc 2 Amp",          "dB"},       continuous, kNoEntries,        1.0f,        linear,      kOscillatorLevel),
-    row("amp_attack",         301, {"Osc Attack",         "ms"},       continuous, kNoEntries,        0.0f,        exponential, kAttack),
-    row("amp_decay",          302, {"Osc Decay",          "ms"},       continuous, kNoEntries,        0.0f,        exponential, kDecay),
-    row("amp_sustain",        303, {"Osc Sustain",        "%"},        continuous, kNoEntries,        1.0f,        linear,      kSustain),
-    row("amp_release",        304, {"Osc Release",        "ms"},       continuous, kNoEntries,        0.0f,        exponential, kRelease),
-    row("filter_env_on",      401, {"Filter EG On",       "State"},    toggle,     switchNames,       0.0f,        linear,      kFilterEnvelopeSwitch),
-    row("filter_env_attack",  402, {"Filter Attack",      "ms"},       continuous, kNoEntries,        0.0f,        exponential, kAttack),
-    row("filter_env_decay",   403, {"Filter Decay",       "ms"},       continuous, kNoEntries,        0.0f,        exponential, kDecay),
-    row("filter_env_sustain", 404, {"Filter Sustain",     "%"},        continuous, kNoEntries,        1.0f,        linear,      kSustain),
-    row("filter_env_release", 405, {"Filter Release",     "ms"},       continuous, kNoEntries,        0.0f,        exponential, kRelease),
-    row("filter_on",          501, {"Filter On",          "State"},    toggle,     switchNames,       1.0f,        linear,      kFilterSwitch),
-    row("filter_pass",        502, {"Filter Pass Type",   "Type"},     list,       passTypeNames,     0.0f,        linear,      kPassType),
+//      symbol                id   name                   label        kind        entries            default      curve        unit         behaviour
+    row("osc1_wave",          101, {"Osc 1 Waveform",     "Waveform"}, list,       waveformNames,     0.0f,        linear,      none,        kWaveform),
+    row("osc1_pan",           102, {"Osc 1 Pan",          "%"},        continuous, kNoEntries,        0.5f,        linear,      none,        kPan,
+        "0 is left, 0.5 centre, 1 right."),
+    row("osc1_amp",           103, {"Osc 1 Amp",          "dB"},       continuous, kNoEntries,        1.0f,        linear,      coefficient, kOscillatorLevel),
+    row("osc2_wave",          201, {"Osc 2 Waveform",     "Waveform"}, list,       waveformNames,     0.0f,        linear,      none,        kWaveform),
+    row("osc2_pan",           202, {"Osc 2 Pan",          "%"},        continuous, kNoEntries,        0.5f,        linear,      none,        kPan,
+        "0 is left, 0.5 centre, 1 right."),
+    row("osc2_amp",           203, {"Osc 2 Amp",          "dB"},       continuous, kNoEntries,        1.0f,        linear,      coefficient, kOscillatorLevel),
+    row("amp_attack",         301, {"Osc Attack",         "ms"},       continuous, kNoEntries,        0.0f,        exponential, none,        kAttack),
+    row("amp_decay",          302, {"Osc Decay",          "ms"},       continuous, kNoEntries,        0.0f,        exponential, none,        kDecay),
+    row("amp_sustain",        303, {"Osc Sustain",        "%"},        continuous, kNoEntries,        1.0f,        linear,      coefficient, kSustain),
+    row("amp_release",        304, {"Osc Release",        "ms"},       continuous, kNoEntries,        0.0f,        exponential, none,        kRelease),
+    row("filter_env_on",      401, {"Filter EG On",       "State"},    toggle,     switchNames,       0.0f,        linear,      none,        kFilterEnvelopeSwitch),
+    row("filter_env_attack",  402, {"Filter Attack",      "ms"},       continuous, kNoEntries,        0.0f,        exponential, none,        kAttack),
+    row("filter_env_decay",   403, {"Filter Decay",       "ms"},       continuous, kNoEntries,        0.0f,        exponential, none,        kDecay),
+    row("filter_env_sustain", 404, {"Filter Sustain",     "%"},        continuous, kNoEntries,        1.0f,        linear,      coefficient, kSustain),
+    row("filter_env_release", 405, {"Filter Release",     "ms"},       continuous, kNoEntries,        0.0f,        exponential, none,        kRelease),
+    row("filter_on",          501, {"Filter On",          "State"},    toggle,     switchNames,       1.0f,        linear,      none,        kFilterSwitch),
+    row("filter_pass",        502, {"Filter Pass Type",   "Type"},     list,       passTypeNames,     0.0f,        linear,      none,        kPassType),
     // Their meaning follows the filter's mode: the notch renames two; the
     // high-pass mirrors the cutoff's curve; the last two share a knob.
-    modeRow("filter_slope",   503, {"Filter Slope Type",  "dB"}, {"Ladder Size", "Stages"},       list,       slopeTypeNames, 0.0f, linear,      false, kSlopeType),
-    modeRow("filter_cutoff",  504, {"Filter Cutoff",      "Hz"}, {"Filter Cutoff", "Hz"},         continuous, kNoEntries,     1.0f, exponential, false, kCutoff),
-    modeRow("filter_resonance", 505, {"Filter Resonance", "%"},  {"Filter Resonance", "%"},       continuous, kNoEntries,     0.0f, linear,      true,  kResonance),
-    modeRow("filter_width",   506, {"Filter Centre Width", "Hz"}, {"Filter Pole Radius", "R"},    continuous, kNoEntries,     0.0f, exponential, true,  kCentreWidth),
-    row("delay_on",           601, {"Delay On",           "State"},    toggle,     switchNames,       0.0f,        linear,      kDelaySwitch),
-    row("delay_time",         602, {"Delay Time",         "Bars"},     list,       delayTimeNames,    2.0f / 7.0f, linear,      kDelayTimeList),
-    row("delay_fb_mode",      603, {"Delay Fb Mode",      "Mode"},     list,       feedbackModeNames, 0.0f,        linear,      kFeedbackModeList),
-    row("delay_feedback",     604, {"Delay Feedback",     "%"},        continuous, kNoEntries,        0.5f,        linear,      kFeedback),
-    row("delay_damp",         605, {"Delay Fb Damp",      "Hz"},       continuous, kNoEntries,        0.0f,        exponential, kDamp),
-    row("delay_mix",          606, {"Delay Mix",          "%"},        continuous, kNoEntries,        0.5f,        linear,      kMix),
-    row("main_amp",           701, {"Main Amp",           "dB"},       continuous, kNoEntries,        1.0f,        linear,      kMainLevel),
+    modeRow("filter_slope",   503, {"Filter Slope Type",  "dB"}, {"Ladder Size", "Stages"},       list,       slopeTypeNames, 0.0f, linear,      none,        false, kSlopeType,
+        "Under the notch pass type the three entries are ladder sizes (1, 2 or 4 sections) instead of slopes."),
+    modeRow("filter_cutoff",  504, {"Filter Cutoff",      "Hz"}, {"Filter Cutoff", "Hz"},         continuous, kNoEntries,     1.0f, exponential, none,        false, kCutoff,
+        "0 to 1 along an exponential curve from 20 Hz to 22 kHz; the high-pass takes the curve mirrored, fine at the top."),
+    modeRow("filter_resonance", 505, {"Filter Resonance", "%"},  {"Filter Resonance", "%"},       continuous, kNoEntries,     0.0f, linear,      coefficient, true,  kResonance,
+        "Used by the low- and high-pass at 12 and 24 dB only."),
+    modeRow("filter_width",   506, {"Filter Centre Width", "Hz"}, {"Filter Pole Radius", "R"},    continuous, kNoEntries,     0.0f, exponential, none,        true,  kCentreWidth,
+        "Band-pass: the band's width, 0 to 1 along an exponential curve up to 22 kHz. "
+        "Notch: the pole radius, 0.99 at 0 down to 0.95 at 1. Unused by the other pass types."),
+    row("delay_on",           601, {"Delay On",           "State"},    toggle,     switchNames,       0.0f,        linear,      none,        kDelaySwitch),
+    row("delay_time",         602, {"Delay Time",         "Bars"},     list,       delayTimeNames,    2.0f / 7.0f, linear,      none,        kDelayTimeList),
+    row("delay_fb_mode",      603, {"Delay Fb Mode",      "Mode"},     list,       feedbackModeNames, 0.0f,        linear,      none,        kFeedbackModeList),
+    row("delay_feedback",     604, {"Delay Feedback",     "%"},        continuous, kNoEntries,        0.5f,        linear,      coefficient, kFeedback),
+    row("delay_damp",         605, {"Delay Fb Damp",      "Hz"},       continuous, kNoEntries,        0.0f,        exponential, none,        kDamp,
+        "0 is off; from there 0 to 1 along an exponential curve from 22 kHz down to 100 Hz."),
+    row("delay_mix",          606, {"Delay Mix",          "%"},        continuous, kNoEntries,        0.5f,        linear,      none,        kMix,
+        "0 is dry only, 0.5 both at full level, 1 delayed only."),
+    row("main_amp",           701, {"Main Amp",           "dB"},       continuous, kNoEntries,        1.0f,        linear,      coefficient, kMainLevel),
 }};
 // clang-format on
 
@@ -607,14 +620,27 @@ constexpr bool isSymbol(std::string_view symbol) {
            std::all_of(symbol.begin(), symbol.end(), isSymbolCharacter);
 }
 
+// A value is the engine's quantity itself only along a straight line.
+constexpr bool unitFits(const Parameter& row) {
+    return row.unit == ParameterUnit::none ||
+           (row.kind == ParameterKind::continuous && row.curve == ParameterCurve::linear);
+}
+
+// A row left out is all zero: its null behaviour fails it before its null
+// texts are read.
+constexpr bool rowIsSound(const Parameter& row) {
+    return row.behaviour != nullptr && fitsHostText(row.text) && fitsHostText(row.notchText) &&
+           isSymbol(row.symbol) && !(row.kind == ParameterKind::list && row.entries.empty()) &&
+           row.comment != nullptr && unitFits(row);
+}
+
 constexpr bool tableIsSound() {
+    if (!std::all_of(parameterTable.begin(), parameterTable.end(), rowIsSound)) {
+        return false;
+    }
     for (std::size_t i = 0; i < parameterTable.size(); ++i) {
-        const Parameter& a = parameterTable[i];
-        if (!fitsHostText(a.text) || !fitsHostText(a.notchText) || !isSymbol(a.symbol) ||
-            a.behaviour == nullptr || (a.kind == ParameterKind::list && a.entries.empty())) {
-            return false;
-        }
         for (std::size_t j = i + 1; j < parameterTable.size(); ++j) {
+            const Parameter& a = parameterTable[i];
             const Parameter& b = parameterTable[j];
             if (a.id == b.id || std::string_view(a.symbol) == b.symbol) {
                 return false;
@@ -625,7 +651,7 @@ constexpr bool tableIsSound() {
 }
 
 // Names are written whole, symbols and ids are unique and well-formed, every
-// list has its entries.
+// list has its entries, and a unit is claimed only where the value is one.
 static_assert(tableIsSound());
 
 constexpr std::array<ParameterIndex, kNumParams> makeRestoreOrder() {

@@ -61,6 +61,10 @@ enum class ParameterKind { toggle, list, continuous };
 // the low end (envelope times, frequencies).
 enum class ParameterCurve { linear, exponential };
 
+// The quantity a value is, exactly, where it is one that hosts know: a
+// coefficient is the engine's linear quantity itself, 1 being unity.
+enum class ParameterUnit { none, coefficient };
+
 // What a parameter does, as functions of the instrument: the mapping of a
 // normalised value (0 to 1) to the engine, the read-back, the display text
 // and its reverse. Rows with the same behaviour (the two oscillators, the two
@@ -89,6 +93,10 @@ struct Parameter {
     std::span<const char* const> entries; // the list's entries, by value
     float defaultValue;                   // normalised
     ParameterCurve curve;
+    ParameterUnit unit;
+    // What the value means where the name alone does not say; empty if the
+    // name says it all.
+    const char* comment;
     // The parameter's mapping, meaning or use follows the filter's pass type
     // (and for the resonance its slope type): those must land first.
     bool followsFilterMode;
@@ -100,7 +108,7 @@ struct Parameter {
 
 extern const std::array<Parameter, kNumParams> parameterTable;
 
-// [any thread] The row for an index, or null outside 0-27.
+// [any thread] The row for an index, or null outside the table.
 const Parameter* findParameter(std::int32_t index) noexcept;
 // [any thread] The index of the parameter with that symbol, id or name (either
 // name, any case); nothing if none has it.

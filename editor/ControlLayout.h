@@ -9,22 +9,24 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
 
 // The editor panel's layout as data: where each control sits, what it is,
-// which parameter it follows, and the artwork's measures. The panel builds
-// and binds itself from these tables.
+// which parameter it follows, and its size. The panel builds and binds itself
+// from these tables, and the artwork tool draws the panel's art to fit them.
 namespace quor::layout {
 
-// Tags of the controls that stand for no parameter of their own; every other
-// control's tag is its parameter's index.
-inline constexpr int kOscSwitchTag = 29;
-inline constexpr int kOscWaveformTag = 30;
-inline constexpr int kOscPanTag = 31;
-inline constexpr int kOscAmpTag = 32;
-inline constexpr int kResWidthTag = 33;
+// Tags of the controls that stand for no parameter of their own, past the
+// parameters' indices; every other control's tag is its parameter's index.
+inline constexpr int kOscSwitchTag = kNumParams + 1;
+inline constexpr int kOscWaveformTag = kNumParams + 2;
+inline constexpr int kOscPanTag = kNumParams + 3;
+inline constexpr int kOscAmpTag = kNumParams + 4;
+inline constexpr int kResWidthTag = kNumParams + 5;
 inline constexpr int kAboutTag = 113;
 inline constexpr int kNoTag = -1;
+static_assert(kResWidthTag < kAboutTag);
 
 enum class ControlKind { smallKnob, largeKnob, readout, slider, oscSwitch, light, menu };
 
@@ -35,9 +37,34 @@ struct ControlPlacement {
     int y;
 };
 
+struct ControlSize {
+    ControlKind kind;
+    int width;
+    int height;
+};
+
+// Every control of a kind has its size; the artwork draws its bitmaps to fit.
+inline constexpr std::array<ControlSize, 7> kControlSizes{{
+    {ControlKind::smallKnob, 33, 34},
+    {ControlKind::largeKnob, 49, 48},
+    {ControlKind::readout, 60, 14},
+    {ControlKind::slider, 15, 48},
+    {ControlKind::oscSwitch, 16, 10},
+    {ControlKind::light, 13, 13},
+    {ControlKind::menu, 75, 15},
+}};
+
+constexpr ControlSize sizeOf(ControlKind kind) {
+    return *std::find_if(kControlSizes.begin(), kControlSizes.end(),
+                         [kind](const ControlSize& size) { return size.kind == kind; });
+}
+
+// The read-out follows no tag of its own; the artwork draws its field.
+inline constexpr ControlPlacement kReadout{kNoTag, ControlKind::readout, 524, 153};
+
 // One row per control, in the order the controls are created and stacked
 // (later rows lie on top).
-inline constexpr std::array<ControlPlacement, 26> kControls{{
+inline constexpr auto kControls = std::to_array<ControlPlacement>({
     {kOscPanTag, ControlKind::smallKnob, 75, 99},
     {kOscAmpTag, ControlKind::smallKnob, 134, 99},
     {kFilterCutoff, ControlKind::smallKnob, 144, 259},
@@ -46,7 +73,7 @@ inline constexpr std::array<ControlPlacement, 26> kControls{{
     {kDelayFbDamp, ControlKind::smallKnob, 448, 259},
     {kDelayMix, ControlKind::smallKnob, 501, 259},
     {kMainAmp, ControlKind::largeKnob, 529, 69},
-    {kNoTag, ControlKind::readout, 524, 153},
+    kReadout,
     {kOscAttack, ControlKind::slider, 260, 93},
     {kOscDecay, ControlKind::slider, 287, 93},
     {kOscSustain, ControlKind::slider, 315, 93},
@@ -64,7 +91,36 @@ inline constexpr std::array<ControlPlacement, 26> kControls{{
     {kFilterSlopeType, ControlKind::menu, 50, 310},
     {kDelayTime, ControlKind::menu, 300, 265},
     {kDelayFbMode, ControlKind::menu, 300, 310},
-}};
+});
+
+constexpr gui::CRect placeOf(const ControlPlacement& row) {
+    const ControlSize size = sizeOf(row.kind);
+    return {row.x, row.y, row.x + size.width, row.y + size.height};
+}
+
+// Where the control with a tag sits.
+constexpr gui::CRect placeOf(int tag) {
+    return placeOf(*std::find_if(kControls.begin(), kControls.end(),
+                                 [tag](const ControlPlacement& row) { return row.tag == tag; }));
+}
+
+constexpr bool controlsAreSound() {
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        const ControlPlacement& a = kControls[i];
+        const bool sized =
+            std::any_of(kControlSizes.begin(), kControlSizes.end(),
+                        [&a](const ControlSize& size) { return size.kind == a.kind; });
+        if (!sized) {
+            return false;
+        }
+        for (std::size_t j = i + 1; j < kControls.size(); ++j) {
+            if (a.tag != kNoTag && a.tag == kControls[j].tag) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 // The menus' entries, fixed for the life of the window.
 struct MenuEntries {
@@ -72,13 +128,13 @@ struct MenuEntries {
     std::span<const char* const> names;
 };
 
-inline constexpr std::array<MenuEntries, 5> kMenus{{
+inline constexpr auto kMenus = std::to_array<MenuEntries>({
     {kOscWaveformTag, waveformNames},
     {kFilterPassType, passTypeNames},
     {kFilterSlopeType, slopeTypeNames},
     {kDelayTime, delayTimeNames},
     {kDelayFbMode, feedbackModeNames},
-}};
+});
 
 // How a change of each parameter shows: which control follows it. The pass
 // and slope types also change the presentation of the shared knob.
@@ -96,36 +152,84 @@ enum class ControlUpdate {
     menu
 };
 
-inline constexpr std::array<ControlUpdate, kNumParams> kControlUpdates{{
-    ControlUpdate::oscillatorWaveform,
-    ControlUpdate::oscillatorPan,
-    ControlUpdate::oscillatorAmp,
-    ControlUpdate::oscillatorWaveform,
-    ControlUpdate::oscillatorPan,
-    ControlUpdate::oscillatorAmp,
-    ControlUpdate::slider,
-    ControlUpdate::slider,
-    ControlUpdate::slider,
-    ControlUpdate::slider,
-    ControlUpdate::light,
-    ControlUpdate::slider,
-    ControlUpdate::slider,
-    ControlUpdate::slider,
-    ControlUpdate::slider,
-    ControlUpdate::light,
-    ControlUpdate::passType,
-    ControlUpdate::slopeType,
-    ControlUpdate::knob,
-    ControlUpdate::resonance,
-    ControlUpdate::centreWidth,
-    ControlUpdate::light,
-    ControlUpdate::menu,
-    ControlUpdate::menu,
-    ControlUpdate::knob,
-    ControlUpdate::knob,
-    ControlUpdate::knob,
-    ControlUpdate::knob,
+// The parameters whose change shows other than on a control of their own:
+// the oscillator controls follow whichever oscillator the switch shows, the
+// pass and slope types also move the shared knob, which follows whichever of
+// resonance and width is in use.
+struct SharedControlUpdate {
+    ParameterIndex parameter;
+    ControlUpdate update;
+};
+
+inline constexpr std::array<SharedControlUpdate, 10> kSharedControlUpdates{{
+    {kOsc1Waveform, ControlUpdate::oscillatorWaveform},
+    {kOsc1Pan, ControlUpdate::oscillatorPan},
+    {kOsc1Amp, ControlUpdate::oscillatorAmp},
+    {kOsc2Waveform, ControlUpdate::oscillatorWaveform},
+    {kOsc2Pan, ControlUpdate::oscillatorPan},
+    {kOsc2Amp, ControlUpdate::oscillatorAmp},
+    {kFilterPassType, ControlUpdate::passType},
+    {kFilterSlopeType, ControlUpdate::slopeType},
+    {kFilterResonance, ControlUpdate::resonance},
+    {kFilterCentreWidth, ControlUpdate::centreWidth},
 }};
+
+// How a control of a parameter's own follows it; nothing for the kinds that
+// stand for no parameter.
+constexpr std::optional<ControlUpdate> ownControlUpdate(ControlKind kind) {
+    switch (kind) {
+    case ControlKind::smallKnob:
+    case ControlKind::largeKnob:
+        return ControlUpdate::knob;
+    case ControlKind::slider:
+        return ControlUpdate::slider;
+    case ControlKind::light:
+        return ControlUpdate::light;
+    case ControlKind::menu:
+        return ControlUpdate::menu;
+    case ControlKind::readout:
+    case ControlKind::oscSwitch:
+        break;
+    }
+    return std::nullopt;
+}
+
+// Nothing when no control shows the parameter.
+constexpr std::optional<ControlUpdate> controlUpdateOf(int index) {
+    const auto shared =
+        std::find_if(kSharedControlUpdates.begin(), kSharedControlUpdates.end(),
+                     [index](const SharedControlUpdate& row) { return row.parameter == index; });
+    if (shared != kSharedControlUpdates.end()) {
+        return shared->update;
+    }
+    const auto own =
+        std::find_if(kControls.begin(), kControls.end(),
+                     [index](const ControlPlacement& row) { return row.tag == index; });
+    return own == kControls.end() ? std::nullopt : ownControlUpdate(own->kind);
+}
+
+constexpr bool everyParameterShows() {
+    for (int index = 0; index < kNumParams; ++index) {
+        if (!controlUpdateOf(index)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A parameter added without a control, or with one of a kind that follows
+// no parameter, stops the build here.
+static_assert(everyParameterShows());
+
+// How a change of each parameter shows, by index.
+inline constexpr std::array<ControlUpdate, kNumParams> kControlUpdates = [] {
+    std::array<ControlUpdate, kNumParams> updates{};
+    for (int index = 0; index < kNumParams; ++index) {
+        updates[static_cast<std::size_t>(index)] =
+            controlUpdateOf(index).value_or(ControlUpdate::knob);
+    }
+    return updates;
+}();
 
 // Whether the read-out shows a parameter's change: knobs and sliders show
 // theirs; a parameter used in some filter modes only shows while the shared
@@ -141,29 +245,19 @@ constexpr ReadoutUpdate readoutUpdateOf(std::int32_t index) {
 }
 
 inline constexpr int kKnobFrames = 129;
-inline constexpr int kSmallKnobHeight = 34;
-inline constexpr int kLargeKnobHeight = 48;
-inline constexpr int kLightSize = 13;
-inline constexpr int kSwitchWidth = 16;
-inline constexpr int kSwitchHeight = 10;
-inline constexpr int kMenuWidth = 75;
-inline constexpr int kMenuHeight = 15;
-inline constexpr int kReadoutWidth = 60;
-inline constexpr int kReadoutHeight = 14;
 inline constexpr gui::CRect kAboutHotSpot{580, 0, 600, 20};
 
 // The shared knob's three presentations: a cover over the knob when neither
 // parameter is in use, and the label under it.
 struct Overlay {
     int bitmap;
-    int x;
-    int y;
+    gui::CRect place;
     bool transparent;
 };
-inline constexpr Overlay kKnobCover{resources::kSmallKnobCoverBitmap, 198, 259, true};
-inline constexpr Overlay kResLabel{resources::kResLabelBitmap, 206, 311, false};
-inline constexpr Overlay kResLabelGreyed{resources::kResLabelGreyedBitmap, 206, 311, false};
-inline constexpr Overlay kWidthLabel{resources::kWidthLabelBitmap, 198, 309, false};
+inline constexpr Overlay kKnobCover{resources::kSmallKnobCoverBitmap, placeOf(kResWidthTag), true};
+inline constexpr Overlay kResLabel{resources::kResLabelBitmap, {206, 311, 223, 320}, false};
+inline constexpr Overlay kResLabelGreyed{resources::kResLabelGreyedBitmap, kResLabel.place, false};
+inline constexpr Overlay kWidthLabel{resources::kWidthLabelBitmap, {198, 309, 230, 320}, false};
 
 inline constexpr gui::CColor kKeyColour{255, 0, 255};
 inline constexpr gui::CColor kReadoutColour{255, 255, 255};
@@ -189,5 +283,15 @@ constexpr int menuSlotOf(int tag) {
                                     [tag](const MenuEntries& menu) { return menu.tag == tag; });
     return found == kMenus.end() ? -1 : static_cast<int>(found - kMenus.begin());
 }
+
+constexpr bool everyMenuHasEntries() {
+    return std::all_of(kControls.begin(), kControls.end(), [](const ControlPlacement& row) {
+        return row.kind != ControlKind::menu || menuSlotOf(row.tag) >= 0;
+    });
+}
+
+// Every kind has its size, no two controls answer to one tag, and no menu
+// opens empty.
+static_assert(controlsAreSound() && everyMenuHasEntries());
 
 } // namespace quor::layout

@@ -110,10 +110,10 @@ void EditorPanel::buildControl(const ControlPlacement& row, gui::CFrame& into) {
     gui::CControl* made = nullptr;
     switch (row.kind) {
     case ControlKind::smallKnob:
-        made = makeKnob(row, bitmap(resources::kSmallKnobBitmap), layout::kSmallKnobHeight, into);
+        made = makeKnob(row, bitmap(resources::kSmallKnobBitmap), into);
         break;
     case ControlKind::largeKnob:
-        made = makeKnob(row, bitmap(resources::kLargeKnobBitmap), layout::kLargeKnobHeight, into);
+        made = makeKnob(row, bitmap(resources::kLargeKnobBitmap), into);
         break;
     case ControlKind::readout:
         readout = makeReadout(row, into);
@@ -122,15 +122,13 @@ void EditorPanel::buildControl(const ControlPlacement& row, gui::CFrame& into) {
         made = makeSlider(row, into);
         break;
     case ControlKind::oscSwitch:
-        made = makeButton(row, layout::kSwitchWidth, layout::kSwitchHeight,
-                          bitmap(resources::kSwitchBitmap), into);
+        made = makeButton(row, bitmap(resources::kSwitchBitmap), into);
         if (made != nullptr) {
             made->setValue(oscillator1Shown ? 0.0f : 1.0f);
         }
         break;
     case ControlKind::light:
-        made = makeButton(row, layout::kLightSize, layout::kLightSize,
-                          bitmap(resources::kLightBitmap), into);
+        made = makeButton(row, bitmap(resources::kLightBitmap), into);
         break;
     case ControlKind::menu:
         made = makeMenu(row, into);
@@ -141,11 +139,11 @@ void EditorPanel::buildControl(const ControlPlacement& row, gui::CFrame& into) {
     }
 }
 
-gui::CAnimKnob* EditorPanel::makeKnob(const ControlPlacement& row, CBitmap* strip, int height,
+gui::CAnimKnob* EditorPanel::makeKnob(const ControlPlacement& row, CBitmap* strip,
                                       gui::CFrame& into) {
-    auto knob = gui::makeShared<gui::CAnimKnob>(
-        CRect(row.x, row.y, row.x + strip->getWidth(), row.y + height), this, row.tag,
-        layout::kKnobFrames, height, strip, gui::CPoint{});
+    const CRect place = layout::placeOf(row);
+    auto knob = gui::makeShared<gui::CAnimKnob>(place, this, row.tag, layout::kKnobFrames,
+                                                place.height(), strip, gui::CPoint{});
     knob->setTransparency(true);
     if (isParameterTag(row.tag)) {
         knob->setValue(model.value(row.tag));
@@ -156,12 +154,12 @@ gui::CAnimKnob* EditorPanel::makeKnob(const ControlPlacement& row, CBitmap* stri
 gui::CVerticalSlider* EditorPanel::makeSlider(const ControlPlacement& row, gui::CFrame& into) {
     CBitmap* const handle = bitmap(resources::kSliderHandleBitmap);
     CBitmap* const track = bitmap(resources::kSliderTrackBitmap);
-    // The handle's top edge travels from y down to where its bottom meets
-    // the track's.
-    const int lowest = row.y + track->getHeight() - handle->getHeight();
-    auto slider = gui::makeShared<gui::CVerticalSlider>(
-        CRect(row.x, row.y, row.x + track->getWidth(), row.y + track->getHeight()), this, row.tag,
-        row.y, lowest, handle, track, gui::CPoint{}, gui::kBottom);
+    const CRect place = layout::placeOf(row);
+    // The handle's top edge travels from the top down to where its bottom
+    // meets the track's.
+    const int lowest = place.bottom - handle->getHeight();
+    auto slider = gui::makeShared<gui::CVerticalSlider>(place, this, row.tag, place.top, lowest,
+                                                        handle, track, gui::CPoint{}, gui::kBottom);
     slider->setTransparency(true);
     slider->setDrawTransparentHandle(true);
     if (isParameterTag(row.tag)) {
@@ -170,10 +168,9 @@ gui::CVerticalSlider* EditorPanel::makeSlider(const ControlPlacement& row, gui::
     return addToFrame(into, std::move(slider));
 }
 
-gui::COnOffButton* EditorPanel::makeButton(const ControlPlacement& row, int width, int height,
-                                           CBitmap* picture, gui::CFrame& into) {
-    auto button = gui::makeShared<gui::COnOffButton>(
-        CRect(row.x, row.y, row.x + width, row.y + height), this, row.tag, picture);
+gui::COnOffButton* EditorPanel::makeButton(const ControlPlacement& row, CBitmap* picture,
+                                           gui::CFrame& into) {
+    auto button = gui::makeShared<gui::COnOffButton>(layout::placeOf(row), this, row.tag, picture);
     button->setTransparency(true);
     if (isParameterTag(row.tag)) {
         button->setValue(model.value(row.tag));
@@ -188,9 +185,8 @@ gui::COptionMenu* EditorPanel::makeMenu(const ControlPlacement& row, gui::CFrame
                               layout::kPopupHiliteText, layout::kPopupDisabledText);
         menuScheme->setFont(gui::kNormalFont);
     }
-    auto menu = gui::makeShared<gui::COptionMenu>(
-        CRect(row.x, row.y, row.x + layout::kMenuWidth, row.y + layout::kMenuHeight), this, row.tag,
-        bitmap(resources::kMenuFieldBitmap));
+    auto menu = gui::makeShared<gui::COptionMenu>(layout::placeOf(row), this, row.tag,
+                                                  bitmap(resources::kMenuFieldBitmap));
     menu->setFontColor(layout::kMenuTextColour);
     menu->setScheme(menuScheme.get());
     menu->setTransparency(false);
@@ -206,8 +202,7 @@ gui::COptionMenu* EditorPanel::makeMenu(const ControlPlacement& row, gui::CFrame
 }
 
 gui::CTextLabel* EditorPanel::makeReadout(const ControlPlacement& row, gui::CFrame& into) {
-    auto label = gui::makeShared<gui::CTextLabel>(
-        CRect(row.x, row.y, row.x + layout::kReadoutWidth, row.y + layout::kReadoutHeight), "");
+    auto label = gui::makeShared<gui::CTextLabel>(layout::placeOf(row), "");
     label->setFont(gui::kNormalFont);
     label->setHoriAlign(gui::kCenterText);
     label->setFontColor(layout::kReadoutColour);
@@ -229,10 +224,8 @@ void EditorPanel::makeAboutScreen(gui::CFrame& into) {
 }
 
 SharedPointer<gui::CView> EditorPanel::makeOverlay(const layout::Overlay& overlay) const {
-    CBitmap* const picture = bitmap(overlay.bitmap);
-    auto view = gui::makeShared<gui::CView>(CRect(
-        overlay.x, overlay.y, overlay.x + picture->getWidth(), overlay.y + picture->getHeight()));
-    view->setBackground(picture);
+    auto view = gui::makeShared<gui::CView>(overlay.place);
+    view->setBackground(bitmap(overlay.bitmap));
     view->setTransparency(overlay.transparent);
     return view;
 }

@@ -24,7 +24,7 @@
 namespace quor {
 
 // The instrument's panel: a 600 × 375 frame of bitmap controls bound to the
-// 28 parameters of an EditorModel. The user's changes go to the model as edit
+// parameters of an EditorModel. The user's changes go to the model as edit
 // gestures; changes from elsewhere come back through showChange or postChange
 // and move the controls, switch the shared resonance / width knob between its
 // three presentations and fill the read-out. It knows no plug-in format: each
@@ -122,11 +122,11 @@ private:
     };
 
     void buildControl(const layout::ControlPlacement& row, gui::CFrame& frame);
-    gui::CAnimKnob* makeKnob(const layout::ControlPlacement& row, gui::CBitmap* strip, int height,
+    gui::CAnimKnob* makeKnob(const layout::ControlPlacement& row, gui::CBitmap* strip,
                              gui::CFrame& frame);
     gui::CVerticalSlider* makeSlider(const layout::ControlPlacement& row, gui::CFrame& frame);
-    gui::COnOffButton* makeButton(const layout::ControlPlacement& row, int width, int height,
-                                  gui::CBitmap* bitmap, gui::CFrame& frame);
+    gui::COnOffButton* makeButton(const layout::ControlPlacement& row, gui::CBitmap* bitmap,
+                                  gui::CFrame& frame);
     gui::COptionMenu* makeMenu(const layout::ControlPlacement& row, gui::CFrame& frame);
     gui::CTextLabel* makeReadout(const layout::ControlPlacement& row, gui::CFrame& frame);
     void makeAboutScreen(gui::CFrame& frame);

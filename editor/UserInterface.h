@@ -40,7 +40,7 @@ public:
     void close() override;
     // [any thread] The plug-in applied a change: shows it (on the UI thread
     // now, from elsewhere at the next idle). Nothing while the window is
-    // closed or for an index outside 0-27.
+    // closed or for an index outside the parameter table.
     void setParameter(int index, float value) override;
 
     EditorPanel& getPanel() { return panel; }

@@ -9,7 +9,7 @@
 namespace quor {
 
 // The instrument as a VST 2.4 host sees it: identity and bus layout, the
-// audio and event callbacks, and the 28 parameters, each translated to the
+// audio and event callbacks, and the parameters, each translated to the
 // shared instrument core, which owns the sound engine. Its editor belongs to
 // the base.
 //

@@ -105,8 +105,9 @@ std::string reference() {
     std::ostringstream out;
     out << "# Quor's parameters\n\n"
            "Written by `quor-parameter-reference` from the instrument's parameter table; a test\n"
-           "fails when this file is stale. Every plug-in format offers these 28 parameters in "
-           "this\n"
+           "fails when this file is stale. Every plug-in format offers these "
+        << quor::kNumParams
+        << " parameters in this\n"
            "order. Hosts that keep parameters by identifier (saved state, LV2 port symbols,\n"
            "CLAP and VST3 parameter ids) use the symbol and the id, which never change once\n"
            "released. A VST 2 host sees each value normalised from 0 to 1; lists take entry k\n"

@@ -1,4 +1,4 @@
-// The 28 parameters through clap.params: ids, ranges and flags, values as the
+// The parameters through clap.params: ids, ranges and flags, values as the
 // VST 2 build's normalised values, texts from the core and their parse, the
 // rescans a filter-mode change asks for, and flush.
 

@@ -59,9 +59,10 @@ TEST(ParameterTable, EveryRowIsFoundByEachOfItsKeys) {
 
 TEST(ParameterTable, UnknownKeysFindNothing) {
     for (const std::string_view key :
-         {"", "osc3_wave", "OSC1_WAVE", "28", "-1", "1.5", "Filter", "filter cutoff hz"}) {
+         {"", "osc3_wave", "OSC1_WAVE", "-1", "1.5", "Filter", "filter cutoff hz"}) {
         EXPECT_FALSE(parameterByKey(key).has_value()) << key;
     }
+    EXPECT_FALSE(parameterByKey(std::to_string(kNumParams)).has_value());
     EXPECT_FALSE(parameterById(0).has_value());
     EXPECT_FALSE(findParameter(kNumParams));
     EXPECT_FALSE(findParameter(-1));

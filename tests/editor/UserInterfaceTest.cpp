@@ -329,7 +329,9 @@ TEST_F(UserInterfaceTest, IndicesOutsideTheTableChangeNothing) {
     const std::vector<float> before = snapshot();
     const std::string text = readout();
     const gui::CPixelBuffer picture = host.picture();
-    for (const int index : {28, 29, 33, 113, -1, -28, -2147483647 - 1}) {
+    for (const int index :
+         {int{kNumParams}, UserInterface::kOscSwitchTag, UserInterface::kResWidthTag,
+          UserInterface::kAboutTag, -1, -int{kNumParams}, -2147483647 - 1}) {
         host.setParameter(index, 0.7f);
         ui().setParameter(index, 0.3f);
     }
@@ -339,15 +341,16 @@ TEST_F(UserInterfaceTest, IndicesOutsideTheTableChangeNothing) {
     EXPECT_EQ(host.picture(), picture);
 }
 
-// valueChanged for no control, tag 28 and the about screen does nothing.
+// valueChanged for no control, the tag past the parameters and the about screen
+// does nothing.
 TEST_F(UserInterfaceTest, ValueChangedIgnoresControlsWithoutAParameter) {
     open();
     const std::vector<float> before = snapshot();
     ui().getPanel().valueChanged(nullptr, nullptr);
-    gui::CAnimKnob stray(CRect(0, 0, 10, 10), &ui().getPanel(), 28, 1, 10, nullptr);
+    gui::CAnimKnob stray(CRect(0, 0, 10, 10), &ui().getPanel(), kNumParams, 1, 10, nullptr);
     stray.setValue(1.0f);
     ui().getPanel().valueChanged(nullptr, &stray);
-    stray.setTag(113);
+    stray.setTag(UserInterface::kAboutTag);
     ui().getPanel().valueChanged(nullptr, &stray);
     EXPECT_TRUE(host.editCalls().empty());
     EXPECT_EQ(snapshot(), before);

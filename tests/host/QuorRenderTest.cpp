@@ -1,3 +1,4 @@
+#include "core/ParameterTable.h"
 #include "host/MidiFile.h"
 #include "host/RenderApp.h"
 #include "host/SongRenderer.h"
@@ -9,12 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace quor {
 namespace {
@@ -30,16 +32,6 @@ constexpr const char* kQuorPath = QUOR_PLUGIN_PATH;
 constexpr const char* kQuorPath = "";
 #endif
 constexpr std::uint32_t kRate = 44100;
-
-// The plug-in's parameter names, in index order.
-constexpr std::array<const char*, 28> kParameterNames{
-    "Osc 1 Waveform",      "Osc 1 Pan",         "Osc 1 Amp",      "Osc 2 Waveform",
-    "Osc 2 Pan",           "Osc 2 Amp",         "Osc Attack",     "Osc Decay",
-    "Osc Sustain",         "Osc Release",       "Filter EG On",   "Filter Attack",
-    "Filter Decay",        "Filter Sustain",    "Filter Release", "Filter On",
-    "Filter Pass Type",    "Filter Slope Type", "Filter Cutoff",  "Filter Resonance",
-    "Filter Centre Width", "Delay On",          "Delay Time",     "Delay Fb Mode",
-    "Delay Feedback",      "Delay Fb Damp",     "Delay Mix",      "Main Amp"};
 
 // End to end through the real plug-in, loaded from its library as any host would.
 class QuorRenderTest : public ::testing::Test {
@@ -146,19 +138,20 @@ TEST_F(QuorRenderTest, TheEchoArrivesOneBeatOfTheSongsTempoLater) {
 
 TEST_F(QuorRenderTest, ParametersByNameLandOnTheirIndex) {
     VstPlugin plugin(kQuorPath);
-    ASSERT_EQ(plugin.numParameters(), 28);
-    for (int index = 0; index < 28; ++index) {
-        std::string shouted = kParameterNames[index];
+    ASSERT_EQ(plugin.numParameters(), kNumParams);
+    for (int index = 0; index < kNumParams; ++index) {
+        const std::string name = parameterTable[static_cast<std::size_t>(index)].text.name;
+        std::string shouted = name;
         for (char& c : shouted) {
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
-        EXPECT_EQ(plugin.findParameter(kParameterNames[index]), index);
+        EXPECT_EQ(plugin.findParameter(name), index);
         EXPECT_EQ(plugin.findParameter(shouted), index);
     }
     plugin.setParameter(*plugin.findParameter("filter cutoff"), 0.25f);
     plugin.setParameter(*plugin.findParameter("Delay Mix"), 1.0f);
-    EXPECT_EQ(plugin.getParameter(18), 0.25f);
-    EXPECT_EQ(plugin.getParameter(26), 1.0f);
+    EXPECT_EQ(plugin.getParameter(kFilterCutoff), 0.25f);
+    EXPECT_EQ(plugin.getParameter(kDelayMix), 1.0f);
 }
 
 // Through the whole program: the demo twice gives the same bytes, and bad
@@ -239,7 +232,9 @@ TEST_F(QuorRenderAppTest, AnUnknownParameterListsQuorsNames) {
         1);
     EXPECT_NE(err.str().find("valid names: Osc 1 Waveform, Osc 1 Pan,"), std::string::npos)
         << err.str();
-    EXPECT_NE(err.str().find("Delay Mix, Main Amp; or an index from 0 to 27"), std::string::npos)
+    const std::string lastName = parameterTable.back().text.name;
+    const std::string lastIndex = std::to_string(kNumParams - 1);
+    EXPECT_NE(err.str().find(lastName + "; or an index from 0 to " + lastIndex), std::string::npos)
         << err.str();
     EXPECT_FALSE(fs::exists(output));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);

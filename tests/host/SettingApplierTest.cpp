@@ -99,12 +99,13 @@ TEST(SettingApplier, WarnsOfRepeatedAndUnusedSettings) {
 TEST(SettingApplier, RefusesWhatItCannotReadAndAppliesNothing) {
     struct Case {
         std::vector<std::pair<std::string, std::string>> lines;
-        const char* message;
+        std::string message;
     };
+    const std::string pastTheLast = std::to_string(kNumParams);
     const std::vector<Case> cases{
         {{{"Cutoff", "0.5"}}, "valid names: Osc 1 Waveform, Osc 1 Pan,"},
         {{{"main_amp", "0.5"}, {"filter_width", "500 Hz"}}, "cannot read '500 Hz'"},
-        {{{"main_amp", "0.5"}, {"28", "0.5"}}, "has no parameter '28'"},
+        {{{"main_amp", "0.5"}, {pastTheLast, "0.5"}}, "has no parameter '" + pastTheLast + "'"},
     };
     for (const Case& c : cases) {
         Target target;

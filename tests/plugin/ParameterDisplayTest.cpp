@@ -3,8 +3,8 @@
 
 #include "tests/plugin/TestHost.h"
 
-#include "plugin/HostText.h"
 #include "core/ParameterTable.h"
+#include "plugin/HostText.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ struct DisplayCase {
 };
 
 TEST_F(ParameterDisplayTest, ShowsTheStartingState) {
-    const std::array<DisplayCase, 28> cases{{
+    const auto cases = std::to_array<DisplayCase>({
         {kOsc1Waveform, "Sine"},   {kOsc1Pan, "50:50"},        {kOsc1Amp, "0.00"},
         {kOsc2Waveform, "Sine"},   {kOsc2Pan, "50:50"},        {kOsc2Amp, "0.00"},
         {kOscAttack, "0"},         {kOscDecay, "0"},           {kOscSustain, "100.00"},
@@ -50,7 +50,7 @@ TEST_F(ParameterDisplayTest, ShowsTheStartingState) {
         {kDelayOn, "off"},         {kDelayTime, "3/16"},       {kDelayFbMode, "None"},
         {kDelayFeedback, "50.00"}, {kDelayFbDamp, "off"},      {kDelayMix, "100:100"},
         {kMainAmp, "0.00"},
-    }};
+    });
     for (const DisplayCase& c : cases) {
         EXPECT_EQ(host.display(c.index), c.text) << c.index;
     }
@@ -137,7 +137,8 @@ TEST_F(ParameterDisplayTest, ReadoutIsTheDisplayEverywhereElse) {
 }
 
 TEST_F(ParameterDisplayTest, LeavesTheBufferAloneForIndicesOutsideTheTable) {
-    for (const std::int32_t index : {-1, 28, std::numeric_limits<std::int32_t>::min()}) {
+    for (const std::int32_t index :
+         {-1, int{kNumParams}, std::numeric_limits<std::int32_t>::min()}) {
         std::array<char, 8> text{'u', 'n', 't', 'o', 'u', 'c', 'h', '\0'};
         host.plugin().getReadoutText(index, text.data());
         EXPECT_STREQ(text.data(), "untouch") << index;

@@ -423,11 +423,11 @@ TEST_F(ParameterMappingTest, EveryAppliedChangeReachesTheEditorUnchanged) {
         EXPECT_EQ(changes[0].value, 1.25f);
     }
     // Outside the table: nothing to map, but passed on all the same.
-    host.setParameter(28, 0.5f);
+    host.setParameter(kNumParams, 0.5f);
     host.setParameter(-1, 0.5f);
     const auto outside = takeChanges();
     ASSERT_EQ(outside.size(), 2u);
-    EXPECT_EQ(outside[0].index, 28);
+    EXPECT_EQ(outside[0].index, kNumParams);
     EXPECT_EQ(outside[1].index, -1);
 }
 

@@ -75,7 +75,7 @@ TEST_F(QuorTest, DescriptorCarriesTheIdentity) {
     EXPECT_EQ(effect.uniqueID, 0x51756F72);
     EXPECT_EQ(effect.version, 1);
     EXPECT_EQ(effect.numPrograms, 0);
-    EXPECT_EQ(effect.numParams, 28);
+    EXPECT_EQ(effect.numParams, kNumParams);
     EXPECT_EQ(effect.numInputs, 0);
     EXPECT_EQ(effect.numOutputs, 2);
     EXPECT_NE(effect.flags & vst::effFlagsIsSynth, 0);
@@ -105,8 +105,8 @@ TEST_F(QuorTest, AnswersTheIdentityOpcodes) {
         {"no chunk", vst::effGetChunk, 0, 0},
         {"no tail", vst::effGetTailSize, 0, 0},
         {"first parameter automatable", vst::effCanBeAutomated, 0, 1},
-        {"last parameter automatable", vst::effCanBeAutomated, 27, 1},
-        {"index 28 not a parameter", vst::effCanBeAutomated, 28, 0},
+        {"last parameter automatable", vst::effCanBeAutomated, kNumParams - 1, 1},
+        {"index past the last not a parameter", vst::effCanBeAutomated, kNumParams, 0},
         {"index -1 not a parameter", vst::effCanBeAutomated, -1, 0},
         {"unknown opcode", 9999, 0, 0},
     }};
@@ -376,8 +376,9 @@ TEST_F(QuorTest, TheOldAccumulatingCallDoesNothing) {
 // ---- Bad input through the descriptor ----
 
 TEST_F(QuorTest, IgnoresIndicesOutsideTheTable) {
-    for (const std::int32_t index : {-1, 28, 29, std::numeric_limits<std::int32_t>::min(),
-                                     std::numeric_limits<std::int32_t>::max()}) {
+    for (const std::int32_t index :
+         {-1, int{kNumParams}, kNumParams + 1, std::numeric_limits<std::int32_t>::min(),
+          std::numeric_limits<std::int32_t>::max()}) {
         host.setParameter(index, 0.7f);
         EXPECT_EQ(host.getParameter(index), 0.0f) << index;
         EXPECT_EQ(host.name(index), std::nullopt) << index;

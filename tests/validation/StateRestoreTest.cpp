@@ -1,4 +1,4 @@
-// A host's save and restore: it keeps only the 28 normalised values and sets
+// A host's save and restore: it keeps only the normalised values and sets
 // them again in index order. The restored instance must report the same
 // values and play the same audio to the last bit.
 

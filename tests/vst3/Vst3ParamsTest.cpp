@@ -1,4 +1,4 @@
-// The 28 parameters through the controller and the component: every info
+// The parameters through the controller and the component: every info
 // field, values as the VST 2 build's normalised values (the component's core
 // ends bit for bit where a VST 2 host's would), texts from the core and
 // their parse, points of a parameter queue taking effect at their own frames,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ControlLayout.h"
 #include "tools/artwork/Colour.h"
 
 #include <array>
@@ -18,14 +19,23 @@ struct Rect {
     double centreY() const { return (top + bottom) * 0.5; }
 };
 
+inline constexpr Rgb rgbOf(gui::CColor colour) {
+    return {static_cast<double>(colour.red), static_cast<double>(colour.green),
+            static_cast<double>(colour.blue)};
+}
+
+inline constexpr Rect rectOf(gui::CRect place) {
+    return {place.left, place.top, place.right, place.bottom};
+}
+
 // Colours the editor and the artwork share.
 namespace colours {
-inline const Rgb kKey{255, 0, 255};
+inline const Rgb kKey = rgbOf(quor::layout::kKeyColour);
 inline const Rgb kPanelBorder{175, 186, 193};
 inline const Rgb kTitle{3, 151, 255};
 inline const Rgb kCaption{0, 0, 152};
-inline const Rgb kMenuText{8, 8, 48};
-inline const Rgb kReadoutText{255, 255, 255};
+inline const Rgb kMenuText = rgbOf(quor::layout::kMenuTextColour);
+inline const Rgb kReadoutText = rgbOf(quor::layout::kReadoutColour);
 
 // Everything keyed sits on the panel fill, so it is flat: an edge blended
 // with it matches wherever the control stands.
@@ -34,7 +44,8 @@ inline const Rgb kCaptionGreyed{156, 170, 190};
 inline const Rgb kScaleMark{126, 146, 164};
 } // namespace colours
 
-// Where the editor puts things in its 600 × 375 frame.
+// Where the editor puts things in its 600 × 375 frame: the panels are the
+// art's own; every control stands where the editor's layout puts it.
 namespace layout {
 inline constexpr int kWidth = 600;
 inline constexpr int kHeight = 375;
@@ -44,37 +55,45 @@ inline constexpr Rect kEnvelopePanel{239, 34, 506, 171};
 inline constexpr Rect kFilterPanel{30, 209, 251, 341};
 inline constexpr Rect kDelayPanel{279, 209, 554, 341};
 
-inline constexpr Rect kPanKnob{75, 99, 108, 133};
-inline constexpr Rect kOscAmpKnob{134, 99, 167, 133};
-inline constexpr Rect kCutoffKnob{144, 259, 177, 293};
-inline constexpr Rect kResWidthKnob{198, 259, 231, 293};
-inline constexpr Rect kFeedbackKnob{395, 259, 428, 293};
-inline constexpr Rect kDampKnob{448, 259, 481, 293};
-inline constexpr Rect kMixKnob{501, 259, 534, 293};
+inline constexpr Rect controlAt(int tag) {
+    return rectOf(quor::layout::placeOf(tag));
+}
+
+inline constexpr Rect kPanKnob = controlAt(quor::layout::kOscPanTag);
+inline constexpr Rect kOscAmpKnob = controlAt(quor::layout::kOscAmpTag);
+inline constexpr Rect kCutoffKnob = controlAt(kFilterCutoff);
+inline constexpr Rect kResWidthKnob = controlAt(quor::layout::kResWidthTag);
+inline constexpr Rect kFeedbackKnob = controlAt(kDelayFeedback);
+inline constexpr Rect kDampKnob = controlAt(kDelayFbDamp);
+inline constexpr Rect kMixKnob = controlAt(kDelayMix);
 inline constexpr std::array kSmallKnobs{kPanKnob,      kOscAmpKnob, kCutoffKnob, kResWidthKnob,
                                         kFeedbackKnob, kDampKnob,   kMixKnob};
-inline constexpr Rect kMainAmpKnob{529, 69, 578, 117};
-inline constexpr Rect kReadout{524, 153, 584, 167};
+inline constexpr Rect kMainAmpKnob = controlAt(kMainAmp);
+inline constexpr Rect kReadout = rectOf(quor::layout::placeOf(quor::layout::kReadout));
 
-inline constexpr std::array kAmpSliderLefts{260, 287, 315, 342};
-inline constexpr std::array kFilterSliderLefts{390, 417, 445, 472};
-inline constexpr int kSliderTop = 93;
-inline constexpr int kSliderBottom = 141;
+inline constexpr std::array kAmpSliderLefts{controlAt(kOscAttack).left, controlAt(kOscDecay).left,
+                                            controlAt(kOscSustain).left,
+                                            controlAt(kOscRelease).left};
+inline constexpr std::array kFilterSliderLefts{
+    controlAt(kFilterAttack).left, controlAt(kFilterDecay).left, controlAt(kFilterSustain).left,
+    controlAt(kFilterRelease).left};
+inline constexpr int kSliderTop = controlAt(kOscAttack).top;
+inline constexpr int kSliderBottom = controlAt(kOscAttack).bottom;
 
-inline constexpr Rect kOscSwitch{171, 51, 187, 61};
-inline constexpr Rect kFilterEnvelopeLight{479, 72, 492, 85};
-inline constexpr Rect kFilterLight{228, 219, 241, 232};
-inline constexpr Rect kDelayLight{531, 219, 544, 232};
+inline constexpr Rect kOscSwitch = controlAt(quor::layout::kOscSwitchTag);
+inline constexpr Rect kFilterEnvelopeLight = controlAt(kFilterEgOn);
+inline constexpr Rect kFilterLight = controlAt(kFilterOn);
+inline constexpr Rect kDelayLight = controlAt(kDelayOn);
 
-inline constexpr Rect kWaveformMenu{106, 71, 181, 86};
-inline constexpr Rect kPassMenu{50, 265, 125, 280};
-inline constexpr Rect kSlopeMenu{50, 310, 125, 325};
-inline constexpr Rect kDelayTimeMenu{300, 265, 375, 280};
-inline constexpr Rect kFeedbackModeMenu{300, 310, 375, 325};
+inline constexpr Rect kWaveformMenu = controlAt(quor::layout::kOscWaveformTag);
+inline constexpr Rect kPassMenu = controlAt(kFilterPassType);
+inline constexpr Rect kSlopeMenu = controlAt(kFilterSlopeType);
+inline constexpr Rect kDelayTimeMenu = controlAt(kDelayTime);
+inline constexpr Rect kFeedbackModeMenu = controlAt(kDelayFbMode);
 
-inline constexpr Rect kResLabel{206, 311, 223, 320};
-inline constexpr Rect kWidthLabel{198, 309, 230, 320};
-inline constexpr Rect kAboutHotSpot{580, 0, 600, 20};
+inline constexpr Rect kResLabel = rectOf(quor::layout::kResLabel.place);
+inline constexpr Rect kWidthLabel = rectOf(quor::layout::kWidthLabel.place);
+inline constexpr Rect kAboutHotSpot = rectOf(quor::layout::kAboutHotSpot);
 inline constexpr Rect kAboutImage{100, 62, 500, 312};
 } // namespace layout
 
