@@ -97,14 +97,19 @@ while read -r kind from to flag; do
 done <"$packaging/quor.install"
 
 # Man pages: each program's own --help, with the sections written for it
-# (packaging/debian/NAME.h2m) when there are any.
-mkdir -p "$stage/usr/share/man/man1"
+# (packaging/debian/NAME.h2m) when there are any. help2man takes a synopsis
+# only as "Usage: NAME ..." and "  or: NAME ...", so the help is read through a
+# stand-in of the same name that spells it so.
+mkdir -p "$stage/usr/share/man/man1" "$work/help"
 for program in "$stage"/usr/bin/*; do
     name=$(basename "$program")
+    printf '#!/bin/sh\n"%s" --help | sed -e "1s/^usage:/Usage:/" -e "s/^ *\\(%s \\)/   or: \\\\1/"\n' \
+        "$(realpath "$program")" "$name" >"$work/help/$name"
+    chmod +x "$work/help/$name"
     include=()
     [ -f "$packaging/$name.h2m" ] && include=(--include "$packaging/$name.h2m")
     help2man --no-info --section=1 --version-string="$version" "${include[@]}" \
-        --output="$work/$name.1" "$(realpath "$program")" ||
+        --output="$work/$name.1" "$work/help/$name" ||
         fail "help2man could not read $name --help"
     gzip -9n -c "$work/$name.1" >"$stage/usr/share/man/man1/$name.1.gz"
     chmod 644 "$stage/usr/share/man/man1/$name.1.gz"

@@ -15,6 +15,8 @@ fail() {
     exit 1
 }
 command -v makensis >/dev/null || fail "makensis is missing (scripts/install-deps.sh installs nsis)"
+command -v x86_64-w64-mingw32-strip >/dev/null ||
+    fail "x86_64-w64-mingw32-strip is missing (scripts/install-deps.sh installs it)"
 version=$(sed -n 's/.*kVersion = "\([0-9.]*\)".*/\1/p' "$root/core/ProductInfo.h")
 [ -n "$version" ] || fail "no version in core/ProductInfo.h"
 mkdir -p "$out"
@@ -44,6 +46,11 @@ while read -r from to flag; do
     *) cp -r "$path" "$stage/$to" ;;
     esac
 done <"$packaging/quor.files"
+
+# The debugging data stays in the build, not on users' disks.
+find "$stage" -type f | while read -r file; do
+    if [ "$(head -c 2 "$file")" = MZ ]; then x86_64-w64-mingw32-strip "$file"; fi
+done
 
 # ROOT and a path below it as NSIS names them.
 nsis_path() { # root relative-path

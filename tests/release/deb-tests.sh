@@ -90,7 +90,7 @@ stray=$(awk '$2 !~ /^d/ { print $1 }' "$work/entries" | grep -Ev '^\./usr/(bin|l
 
 # --- lintian -------------------------------------------------------------------
 # Errors fail; the warnings left are printed for the record.
-lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian" 2>&1
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1
 status=$?
 cat "$work/lintian"
 [ $status -eq 0 ] || fail "lintian reports errors (exit $status)"

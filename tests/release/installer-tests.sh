@@ -46,9 +46,10 @@ version=$(sed -n 's/.*kVersion = "\([0-9.]*\)".*/\1/p' "$root/core/ProductInfo.h
 [ "$(basename "$setup")" = "quor-$version-windows-x64-setup.exe" ] ||
     fail "the installer is named $(basename "$setup")"
 
-# Runs a Windows program and waits for every process it started (an NSIS
-# uninstaller hands over to a copy of itself and returns at once).
-run() {
+run() { "$wine" "$@"; }
+# An NSIS uninstaller hands over to a copy of itself and returns at once, so
+# this waits for every process of the prefix to end.
+run_and_wait() {
     "$wine" "$@"
     local status=$?
     "$wineserver" -w
@@ -79,7 +80,7 @@ expect_installed() { # VST2-folder
     if [ -f "$root/docs/manual.md" ] && [ ! -f "$programs/Quor/manual.md" ]; then
         fail "no manual after a silent install"
     fi
-    cmp -s "$windows_bin/Quor.dll" "$1/Quor.dll" || fail "the installed Quor.dll is not the build's"
+    [ "$(head -c 2 "$1/Quor.dll" 2>/dev/null)" = MZ ] || fail "the installed Quor.dll is no Windows module"
 }
 # The uninstaller leaves the folders as they were before the install: the
 # other plug-ins stay, the folders the installer made go.
@@ -117,14 +118,18 @@ fi
     --patch examples/demo.patch --tail 1 --quiet) || fail "the installed quor-render.exe failed"
 [ "$(stat -c %s "$work/demo.raw" 2>/dev/null || echo 0)" -gt 1000000 ] ||
     fail "the installed quor-render.exe rendered no demo"
-run "$programs/Quor/uninstall.exe" /S || fail "the silent uninstall failed"
+run_and_wait "$programs/Quor/uninstall.exe" /S || fail "the silent uninstall failed"
 expect_uninstalled "the silent uninstall"
 
 # --- a VST 2 folder of the user's -----------------------------------------------
-run "$setup" /S '/VST2DIR=C:\Audio\VST 2' || fail "the silent install into C:\\Audio\\VST 2 failed"
+# Typed at a command prompt, as the manual writes it.
+printf '@"Z:%s" /S /VST2DIR="C:\\Audio\\VST 2"\r\n' "$(printf '%s' "$setup" | tr / '\\')" >"$drive/setup.bat"
+run cmd /c 'C:\setup.bat' || fail "the silent install into C:\\Audio\\VST 2 failed"
+rm "$drive/setup.bat"
 expect_installed "$drive/Audio/VST 2"
 [ ! -e "$programs/VSTPlugins" ] || fail "Program Files\\VSTPlugins made though another folder was chosen"
-run "$programs/Quor/uninstall.exe" /S || fail "the silent uninstall from C:\\Audio\\VST 2 failed"
+run_and_wait "$programs/Quor/uninstall.exe" /S ||
+    fail "the silent uninstall from C:\\Audio\\VST 2 failed"
 expect_uninstalled "the uninstall from C:\\Audio\\VST 2"
 
 [ $failed -eq 0 ] && echo "PASS: $(basename "$setup")"
