@@ -16,6 +16,9 @@ builds=$root/build-package
 rm -rf "$builds"
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
+launcher=()
+command -v ccache >/dev/null &&
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
 # Debian's hardening (stack protector, fortified calls, read-only relocations,
 # immediate binding); none of it touches the arithmetic, so the sound keeps
@@ -24,11 +27,11 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 hardening="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS |
     grep -o -- '-f[a-z-]*protect[a-z=-]*' | paste -sd' ')"
 CFLAGS=$hardening CXXFLAGS=$hardening LDFLAGS=$(dpkg-buildflags --get LDFLAGS) \
-    cmake -S . -B "$builds/linux" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+    cmake -S . -B "$builds/linux" "${generator[@]}" "${launcher[@]}" -DCMAKE_BUILD_TYPE=Release \
     -DQUOR_TESTS=OFF -DQUOR_BENCH=OFF >/dev/null
 cmake --build "$builds/linux" -j"$jobs"
 QUOR_JOBS=$jobs QUOR_BUILD_DIR="$builds/windows" bash scripts/build-windows.sh \
-    -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 
 bash scripts/make-archives.sh "$builds/linux/bin" "$builds/windows/bin" dist
 bash scripts/make-deb.sh "$builds/linux/bin" dist
