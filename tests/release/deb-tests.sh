@@ -40,7 +40,7 @@ for needed in 'libc6 (>= ' 'libstdc++6 (>= ' 'libsndfile1 (>= ' 'libx11-6'; do
     [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 [ "$(field Installed-Size)" -gt 0 ] 2>/dev/null || fail "no Installed-Size"
-dpkg-deb --info "$deb" | grep -q '^ Description: .' || fail "no Description"
+[ -n "$(field Description)" ] || fail "no Description"
 
 # --- file list -----------------------------------------------------------------
 dpkg-deb --contents "$deb" >"$work/contents"
@@ -100,8 +100,10 @@ scratch=$work/root
 dpkg-deb -x "$deb" "$scratch" || fail "dpkg-deb -x"
 # lilv needs the specification bundles from the system beside ours.
 lv2=$scratch/usr/lib/lv2
-LV2_PATH=$lv2:/usr/lib/lv2 lv2ls | grep -qx 'urn:varnel:quor' || fail "lilv does not find urn:varnel:quor"
-LV2_PATH=$lv2:/usr/lib/lv2 lv2info urn:varnel:quor | grep -q "Binary: *file://$lv2/Quor.lv2/Quor_dsp.so" ||
+plugins=$(LV2_PATH=$lv2:/usr/lib/lv2 lv2ls)
+grep -qx 'urn:varnel:quor' <<<"$plugins" || fail "lilv does not find urn:varnel:quor"
+info=$(LV2_PATH=$lv2:/usr/lib/lv2 lv2info urn:varnel:quor)
+grep -q "Binary: *file://$lv2/Quor.lv2/Quor_dsp.so" <<<"$info" ||
     fail "lilv does not take urn:varnel:quor from the scratch root"
 
 # The installed quor-render, called through its link, finds its plug-in and
