@@ -39,8 +39,10 @@ if [ ${#elves[@]} -gt 0 ]; then
     echo "- Linux x86-64 with glibc $glibc or newer (GLIBC_$glibc)"
     [ -n "$glibcxx" ] &&
         echo "- libstdc++ from $(gcc_of_glibcxx "$glibcxx") or newer (GLIBCXX_$glibcxx)"
+    # A binary inside a bundle goes by the bundle's name.
     for file in "${elves[@]}"; do
-        objdump -p "$file" | awk -v f="$(basename "$file")" '$1 == "NEEDED" { print $2, f }'
+        name=$(sed -E 's|.*/([^/]+\.(vst3\|lv2))/.*|\1|; t; s|.*/||' <<<"$file")
+        objdump -p "$file" | awk -v f="$name" '$1 == "NEEDED" { print $2, f }'
     done | sort -u | while read -r library user; do
         runtime_library "$library" || echo "$library $user"
     done | awk '{ users[$1] = users[$1] (users[$1] ? ", " : "") $2 } END { for (l in users) print l, users[l] }' |
