@@ -108,6 +108,14 @@ grep -q "Binary: *file://$lv2/Quor.lv2/Quor_dsp.so" <<<"$info" ||
 
 # The installed quor-render, called through its link, finds its plug-in and
 # renders the demo to the same bytes as the build it was packed from.
+# The copyright file covers our code and the fonts the editor's glyphs come
+# from, each with its licence's full text.
+copyright=$scratch/usr/share/doc/quor/copyright
+for paragraph in '^Files: \*$' '^Files: .*FontGlyphs' '^License: Expat$' '^License: SIL-OFL-1.1$' \
+    'Permission is hereby granted' 'SIL OPEN FONT LICENSE Version 1.1'; do
+    grep -q "$paragraph" "$copyright" || fail "the copyright file lacks '$paragraph'"
+done
+
 examples=$scratch/usr/share/doc/quor/examples
 render() { # program output
     "$1" "$examples/demo.mid" -o "$2" --patch "$examples/demo.patch" --tail 1 --quiet
