@@ -103,7 +103,7 @@ done <"$packaging/quor.install"
 mkdir -p "$stage/usr/share/man/man1" "$work/help"
 for program in "$stage"/usr/bin/*; do
     name=$(basename "$program")
-    printf '#!/bin/sh\n"%s" --help | sed -e "1s/^usage:/Usage:/" -e "s/^ *\\(%s \\)/   or: \\\\1/"\n' \
+    printf '#!/bin/sh\n"%s" --help | sed -e "1s/^usage:/Usage:/" -e "2,/^\\$/s/^ *\\(%s \\)/   or: \\\\1/"\n' \
         "$(realpath "$program")" "$name" >"$work/help/$name"
     chmod +x "$work/help/$name"
     include=()
