@@ -107,7 +107,8 @@ FunctionEnd
 Section "Quor" SecQuor
     SectionIn RO
     SetRegView 64
-    ; A reinstall keeps the folders first recorded.
+    ; Over an earlier install the folders exist because of it: what it
+    ; recorded stands.
     ReadRegDWORD $0 HKLM "${SETTINGS_KEY}" "Installed"
     ${If} $0 != 1
         !insertmacro ForEachRoot RecordNewRoot
