@@ -34,5 +34,7 @@ QUOR_JOBS=$jobs QUOR_BUILD_DIR="$builds/windows" bash scripts/build-windows.sh \
     -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 
 bash scripts/make-archives.sh "$builds/linux/bin" "$builds/windows/bin" dist
-bash scripts/make-deb.sh "$builds/linux/bin" dist
+deb=$(bash scripts/make-deb.sh "$builds/linux/bin" dist)
+echo "$deb"
+lintian --fail-on error "$deb"
 bash scripts/make-installer.sh "$builds/windows/bin" dist
