@@ -3,7 +3,8 @@
 # bin/Quor.dll, bin/Quor.clap, the bin/Quor.vst3 bundle, and the Windows programs
 # that drive them under wine.
 # Usage: scripts/build-windows.sh [extra cmake configure arguments]
-# QUOR_JOBS sets the build's parallelism (default: every core).
+# QUOR_JOBS sets the build's parallelism (default: every core); QUOR_BUILD_DIR
+# another build folder (default: build-mingw in the source tree).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -12,8 +13,9 @@ if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
     echo "build-windows: x86_64-w64-mingw32-g++-posix is missing (scripts/install-deps.sh installs it)" >&2
     exit 1
 fi
-cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+build=${QUOR_BUILD_DIR:-$root/build-mingw}
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOR_TESTS=OFF -DQUOR_BENCH=OFF "$@" >/dev/null
-cmake --build build-mingw -j"${QUOR_JOBS:-$(nproc)}"
-echo "build-windows: $root/build-mingw/bin/Quor.dll"
-echo "build-windows: $root/build-mingw/bin/Quor.vst3"
+cmake --build "$build" -j"${QUOR_JOBS:-$(nproc)}"
+echo "build-windows: $build/bin/Quor.dll"
+echo "build-windows: $build/bin/Quor.vst3"

@@ -20,8 +20,8 @@ packages=(
   lv2-dev liblilv-dev lilv-utils sordi
   # the Windows build
   g++-mingw-w64-x86-64 mingw-w64-tools wine wine64
-  # release archives
-  zip unzip
+  # release archives, the Debian package and the Windows installer
+  zip unzip dpkg-dev lintian help2man nsis
 )
 
 missing=()

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Packs the plug-in builds that exist into release archives a user downloads,
 # unpacks and copies from: quor-VERSION-linux-x86_64.tar.gz and
-# quor-VERSION-windows-x64.zip, each one folder with the plug-ins, quor-render,
-# the demo song and patch, the README, the parameter reference and the licences.
+# quor-VERSION-windows-x64.zip, each one folder with the plug-ins, the
+# programs, the demo song and patch, a README written for the archive that
+# lists what the binaries need to run, the manual, the installing notes, the
+# parameter reference and the licences.
 # Usage: make-archives.sh LINUX_BIN WINDOWS_BIN OUT_DIR
-#   LINUX_BIN    a Linux build's bin/ (Quor.so, quor-render, and any other format)
+#   LINUX_BIN    a Linux build's bin/ (Quor.so, quor-render, quor-editor-png, and any other format)
 #   WINDOWS_BIN  the cross build's bin/ (Quor.dll, quor-render.exe); skipped if absent
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,13 +20,24 @@ out=$(cd "$out" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The files every archive carries besides the builds.
-add_documents() { # folder
+# The files every archive carries besides the builds, and its README with
+# what the builds in it need to run.
+add_documents() { # folder README-template
     mkdir -p "$1/docs" "$1/examples"
-    cp "$root/README.md" "$root/LICENSE" "$1/"
-    cp "$root/gui/LICENSE.LiberationFonts" "$1/"
-    cp "$root/docs/parameters.md" "$root/docs/editor.png" "$1/docs/"
+    cp "$root/LICENSE" "$root/gui/LICENSE.LiberationFonts" "$1/"
+    for document in manual.md installing.md parameters.md; do
+        [ -f "$root/docs/$document" ] &&
+            bash "$root/scripts/copy-doc.sh" "$root/docs/$document" "$1/docs/$document"
+    done
+    cp "$root/docs/editor.png" "$1/docs/"
     cp "$root/examples/demo.mid" "$root/examples/demo.patch" "$1/examples/"
+    local needs packages
+    needs=$(bash "$root/scripts/runtime-needs.sh" "$1")
+    packages=$(echo "$needs" | sed -n 's/.*package `\([^`]*\)`.*/\1/p' | paste -sd' ')
+    awk -v version="$version" -v needs="$needs" -v packages="$packages" '
+        { gsub(/@VERSION@/, version); gsub(/@DEBIAN_PACKAGES@/, packages) }
+        /^@RUNTIME_NEEDS@$/ { print needs; next }
+        { print }' "$2" >"$1/README.md"
 }
 
 # Copies each build that exists; a plug-in bundle is a folder.
@@ -41,16 +54,18 @@ add_builds() { # from to names...
     { echo "make-archives: no Linux build in $linux_bin" >&2; exit 1; }
 linux=quor-$version-linux-x86_64
 mkdir -p "$work/$linux"
-add_builds "$linux_bin" "$work/$linux" Quor.so Quor.lv2 Quor.clap Quor.vst3 quor-render
-add_documents "$work/$linux"
+add_builds "$linux_bin" "$work/$linux" Quor.so Quor.lv2 Quor.clap Quor.vst3 quor-render \
+    quor-editor-png quor
+add_documents "$work/$linux" "$root/packaging/archive/README-linux.md"
 tar -C "$work" -czf "$out/$linux.tar.gz" "$linux"
 echo "$out/$linux.tar.gz"
 
 if [ -f "$windows_bin/Quor.dll" ] && [ -f "$windows_bin/quor-render.exe" ]; then
     windows=quor-$version-windows-x64
     mkdir -p "$work/$windows"
-    add_builds "$windows_bin" "$work/$windows" Quor.dll Quor.clap Quor.vst3 quor-render.exe
-    add_documents "$work/$windows"
+    add_builds "$windows_bin" "$work/$windows" Quor.dll Quor.clap Quor.vst3 quor-render.exe \
+        quor.exe
+    add_documents "$work/$windows" "$root/packaging/archive/README-windows.md"
     (cd "$work" && rm -f "$out/$windows.zip" && zip -qr "$out/$windows.zip" "$windows")
     echo "$out/$windows.zip"
 fi

@@ -22,10 +22,25 @@ bash "$root/scripts/make-archives.sh" "$linux_bin" "${windows_bin:-$work/none}" 
 linux=$(ls "$work"/dist/*-linux-x86_64.tar.gz) || fail "no Linux archive"
 mkdir "$work/linux" && tar -C "$work/linux" -xzf "$linux" || fail "cannot unpack $linux"
 folder=$(ls -d "$work"/linux/*/)
-for file in Quor.so Quor.vst3/Contents/x86_64-linux/Quor.so quor-render README.md LICENSE \
-    docs/parameters.md examples/demo.patch; do
+for file in Quor.so Quor.vst3/Contents/x86_64-linux/Quor.so quor-render quor-editor-png README.md \
+    LICENSE LICENSE.LiberationFonts docs/parameters.md docs/installing.md examples/demo.patch; do
     [ -e "$folder/$file" ] || fail "the Linux archive has no $file"
 done
+# The README inside speaks to someone holding the archive, not a checkout,
+# and names what the binaries need, as read from them.
+readme_check() { # folder archive-name needs...
+    local readme=$1/README.md name=$2
+    shift 2
+    ! grep -qE 'build/bin|build-mingw|scripts/|@[A-Z_]+@' "$readme" ||
+        fail "the $name README speaks of the source tree: $(grep -E 'build/bin|build-mingw|scripts/|@[A-Z_]+@' "$readme" | head -1)"
+    for need in "$@"; do
+        grep -q -- "$need" "$readme" || fail "the $name README does not list $need"
+    done
+}
+readme_check "$folder" Linux 'glibc [0-9.]* or newer' 'GLIBCXX_3\.4\.' 'libsndfile.so.1.*libsndfile1' \
+    'libX11.so.6.*libx11-6'
+"$folder/quor-editor-png" --patch "$folder/examples/demo.patch" --output "$work/editor.png" ||
+    fail "the unpacked quor-editor-png did not draw the editor"
 (cd "$folder" && ./quor-render examples/demo.mid -o demo.wav --patch examples/demo.patch \
     --tail 1 --quiet) || fail "the unpacked quor-render did not render the demo"
 [ "$(stat -c %s "$folder/demo.wav")" -gt 1000000 ] || fail "the Linux demo render is too short"
@@ -38,9 +53,10 @@ windows=$(ls "$work"/dist/*-windows-x64.zip) || fail "no Windows archive"
 mkdir "$work/windows" && unzip -q "$windows" -d "$work/windows" || fail "cannot unpack $windows"
 folder=$(ls -d "$work"/windows/*/)
 for file in Quor.dll Quor.vst3/Contents/x86_64-win/Quor.vst3 quor-render.exe README.md LICENSE \
-    docs/parameters.md; do
+    docs/parameters.md docs/installing.md; do
     [ -e "$folder/$file" ] || fail "the Windows archive has no $file"
 done
+readme_check "$folder" Windows '64-bit Windows' 'KERNEL32.DLL'
 # Its quor-render finds Quor.dll beside itself, as on a user's machine.
 (cd "$folder" && "$root/tests/windows/wine-run.sh" ./quor-render.exe examples/demo.mid \
     -o demo.raw --format raw --patch examples/demo.patch --tail 1 --quiet)
