@@ -269,11 +269,11 @@ clap_process_status ClapPlugin::process(const clap_process& process) {
         }
     }
     block.finish();
-    if (session.trailingZeroFrames() >= frames && channelCount > 0) {
-        process.audio_outputs[0].constant_mask = (std::uint64_t{1} << channelCount) - 1;
-    }
     // Nothing more to play until an event comes: the host may stop calling.
     const bool silent = session.isSilent();
+    if (silent && session.trailingZeroFrames() >= frames && channelCount > 0) {
+        process.audio_outputs[0].constant_mask = (std::uint64_t{1} << channelCount) - 1;
+    }
     sleeping.store(silent, std::memory_order_relaxed);
     return silent ? CLAP_PROCESS_SLEEP : CLAP_PROCESS_CONTINUE;
 }

@@ -5,7 +5,8 @@
 # A module a host loads. Its entry sources alone are compiled with default
 # visibility, so they alone are exported. On Linux a version script limits
 # the exports, and unresolved symbols fail the link rather than the host's
-# dlopen (not in sanitizer builds, whose runtimes resolve at load time). On
+# dlopen (not in sanitizer or fuzzer builds, whose runtimes resolve at load
+# time). On
 # Windows DllMain hands the module handle to the kit, the bitmaps are module
 # resources, the MinGW runtime is linked in (a host has none beside it), and
 # no timestamp, so linking the same objects twice gives the same bytes.
@@ -28,7 +29,7 @@ function(quor_add_plugin_module)
             target_link_options(${arg_TARGET} PRIVATE "LINKER:--version-script=${arg_EXPORT_MAP}")
             set_property(TARGET ${arg_TARGET} APPEND PROPERTY LINK_DEPENDS ${arg_EXPORT_MAP})
         endif()
-        if(QUOR_SANITIZE STREQUAL "")
+        if(QUOR_SANITIZE STREQUAL "" AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize")
             target_link_options(${arg_TARGET} PRIVATE "LINKER:-z,defs")
         endif()
     elseif(WIN32)

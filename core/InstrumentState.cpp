@@ -115,6 +115,11 @@ private:
         if (!value) {
             return fail("the state has no valid number for '" + std::string(key) + "'");
         }
+        // Every value the instrument saves is normalised: one outside 0 to 1
+        // comes from damage or another program, never from a save.
+        if (*value < 0.0f || *value > 1.0f) {
+            return fail("the state's value for '" + std::string(key) + "' is outside 0 to 1");
+        }
         if (key == kPoleRadiusKey) {
             return take(parsed.poleRadiusGiven, parsed.poleRadius, *value, key);
         }

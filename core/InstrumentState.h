@@ -29,7 +29,7 @@ class Instrument;
 // Reading is tolerant where versions may differ and strict where the bytes are
 // damaged: unknown keys are skipped, a missing parameter takes its default,
 // but a blob without its header, with a bad line, a repeated key, a value that
-// is not a finite number, or a checksum that does not match is rejected whole,
+// is not a number from 0 to 1, or a checksum that does not match is rejected whole,
 // and the instrument keeps its current state.
 class InstrumentState {
 public:

@@ -7,7 +7,7 @@ packages=(
   # build
   cmake g++ make pkg-config
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev clang-format-14
   # the command-line host and the demo
   libsndfile1-dev sox libsox-fmt-all
   # the editor kit: X11 window, PNG pictures, the font the glyphs come from

@@ -246,7 +246,8 @@ tresult Vst3Component::process(ProcessData& data) {
         }
     }
     block.finish();
-    if (left != nullptr && right != nullptr &&
+    // Silent only where every further frame is zero until the next event.
+    if (left != nullptr && right != nullptr && session.isSilent() &&
         session.trailingZeroFrames() >= static_cast<std::uint64_t>(frames)) {
         data.outputs[0].silenceFlags = 0b11;
     }

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -175,24 +176,39 @@ tresult Vst3Controller::setState(IBStream* state) {
         if (!text.starts_with(kControllerStateHeader)) {
             return kResultOk;
         }
+        std::array<std::optional<ParamValue>, kNumParams> taken{};
         std::size_t at = kControllerStateHeader.size();
         while (at < text.size()) {
             const std::size_t end = std::min(text.find('\n', at), text.size());
             const std::string_view line = text.substr(at, end - at);
             at = end + 1;
             const std::size_t equals = line.find('=');
-            const std::optional<ParameterIndex> index =
-                equals != std::string_view::npos ? parameterBySymbol(line.substr(0, equals))
-                                                 : std::nullopt;
-            double value = 0.0;
+            if (equals == std::string_view::npos) {
+                continue;
+            }
+            const std::optional<ParameterIndex> index = parameterBySymbol(line.substr(0, equals));
             const std::string_view number = line.substr(equals + 1);
+            double value = 0.0;
             const auto parsed =
-                index ? std::from_chars(number.data(), number.data() + number.size(), value)
-                      : std::from_chars_result{};
+                std::from_chars(number.data(), number.data() + number.size(), value);
             if (index && parsed.ec == std::errc{} && value >= 0.0 && value <= 1.0) {
-                hostValues[*index] = value;
+                taken[*index] = value;
             }
         }
+        // The instrument takes them as the host would send them, the filter's
+        // mode first; then each reports as it was set.
+        for (const ParameterIndex index : restoreOrder()) {
+            if (const std::optional<ParamValue> value = taken[index]) {
+                session.setParameter(index, *vst3params::toNormalised(index, *value));
+            }
+        }
+        for (std::size_t i = 0; i < taken.size(); ++i) {
+            if (taken[i]) {
+                hostValues[i] = *taken[i];
+            }
+        }
+        showAll();
+        restart(0);
         return kResultOk;
     });
 }

@@ -266,7 +266,9 @@ clap_process_status ClapTestHost::process(std::uint32_t frames, const EventList&
     block.in_events = events.input();
     block.out_events = &outputList;
     steadyTime += frames;
-    return instance->process(instance, &block);
+    const clap_process_status status = instance->process(instance, &block);
+    constantMask = out.constant_mask;
+    return status;
 }
 
 void ClapTestHost::flush(const EventList& events) {

@@ -94,6 +94,8 @@ public:
                                 const clap_event_transport* transport = nullptr);
     std::vector<float> left = std::vector<float>(kMaxBlock);
     std::vector<float> right = std::vector<float>(kMaxBlock);
+    // The constant_mask the plug-in left on the output of the last block.
+    std::uint64_t constantMask = 0;
     bool withBuffers = true;
 
     // params.flush with the events; the output events are recorded.

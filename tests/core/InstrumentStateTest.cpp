@@ -149,6 +149,8 @@ TEST_F(StateTest, DamagedOrForeignBlobsAreRefusedAndChangeNothing) {
         {"a line without a value", sealed("quor-state 1\nosc1_wave\n"), "malformed"},
         {"not a number", sealed("quor-state 1\nosc1_wave=nan\n"), "osc1_wave"},
         {"infinity", sealed("quor-state 1\nmain_amp=inf\n"), "main_amp"},
+        {"above 1", sealed("quor-state 1\nmain_amp=7\n"), "outside 0 to 1"},
+        {"below 0", sealed("quor-state 1\nosc1_pan=-0.25\n"), "outside 0 to 1"},
         {"a key twice", sealed("quor-state 1\nmain_amp=0.5\nmain_amp=0.25\n"), "twice"},
         {"oversized", Blob(InstrumentState::kMaxSize + 1, 'x'), "too large"},
     };

@@ -253,5 +253,56 @@ TEST(Vst3State, FailingAndMissingStreams) {
     EXPECT_EQ(slow.bytes, before);
 }
 
+// A host that saves between two process calls, as a randomised validator
+// does: values set on the controller since the last block have not reached
+// the component, and a list's value may lie between entries. Saving both
+// states and restoring them (component, then controller) brings back every
+// value as the host read it before, for any order of the host's checks.
+TEST(Vst3State, AHostSavingBetweenBlocksGetsBackWhatItRead) {
+    Vst3TestHost host;
+    ASSERT_TRUE(host.ok()) << host.error();
+    ASSERT_EQ(host.start(44100.0), kResultOk);
+    const auto idOf = [](std::size_t i) { return parameterTable[i].id; };
+    // Earlier checks: values set with no block since, one between entries.
+    host.controller()->setParamNormalized(idOf(kOsc1Waveform), 0.147555);
+    host.controller()->setParamNormalized(idOf(kFilterCutoff), 0.8125);
+    host.controller()->setParamNormalized(idOf(kFilterResonance), 0.9); // unused at 6 dB
+
+    const std::vector<std::uint8_t> component = host.saveState();
+    MemoryStream controllerOut;
+    ASSERT_EQ(host.controller()->getState(&controllerOut), kResultOk);
+    const std::vector<std::uint8_t> controller = controllerOut.bytes;
+
+    std::uint32_t seed = 0x686f4f1u;
+    for (std::size_t i = 0; i < parameterTable.size(); ++i) {
+        SCOPED_TRACE(parameterTable[i].symbol);
+        const double read = host.value(idOf(i));
+        seed = seed * 1664525u + 1013904223u;
+        host.controller()->setParamNormalized(idOf(i), static_cast<double>(seed >> 8) / 16777216.0);
+        MemoryStream componentIn(component);
+        ASSERT_EQ(host.component()->setState(&componentIn), kResultOk);
+        MemoryStream componentCopy(component);
+        ASSERT_EQ(host.controller()->setComponentState(&componentCopy), kResultOk);
+        MemoryStream controllerIn(controller);
+        ASSERT_EQ(host.controller()->setState(&controllerIn), kResultOk);
+        EXPECT_EQ(host.value(idOf(i)), read);
+    }
+    EXPECT_EQ(host.value(idOf(kOsc1Waveform)), 0.147555);
+    EXPECT_EQ(host.value(idOf(kFilterResonance)), 0.9);
+}
+
+// A controller state that is not one is ignored: the values stay.
+TEST(Vst3State, AForeignControllerStateChangesNothing) {
+    Vst3TestHost host;
+    ASSERT_TRUE(host.ok()) << host.error();
+    host.controller()->setParamNormalized(parameterTable[kMainAmp].id, 0.3);
+    for (const std::string& text : {std::string("quor-state 1\n"), std::string("junk"),
+                                    std::string("quor-controller 1\nmain_amp=7\nmain_amp=nan\n")}) {
+        MemoryStream in(std::vector<std::uint8_t>(text.begin(), text.end()));
+        host.controller()->setState(&in);
+        EXPECT_EQ(host.value(parameterTable[kMainAmp].id), 0.3) << text;
+    }
+}
+
 } // namespace
 } // namespace quor::vst3test

@@ -360,6 +360,10 @@ public:
     std::vector<float> right = std::vector<float>(kMaxBlock);
     bool withBuffers = true;
     ParameterChanges outputChanges;
+    // The silence flags the component left on the output of the last block.
+    std::uint64_t silenceFlags() const {
+        return outputBus.silenceFlags;
+    }
 
     // The controller's view of the parameters.
     int32 parameterCount() const;

@@ -43,13 +43,11 @@ wineserver=$(command -v wineserver || true)
 command -v python3 >/dev/null || skip "python3 is not installed"
 
 work=$(mktemp -d)
-export WINEPREFIX
-WINEPREFIX=$(mktemp -d)
+source "$(dirname "$0")/wine-prefix.sh"
 export WINEDEBUG=-all,err+module
 unset DISPLAY
 cleanup() {
-    [ -n "$wineserver" ] && "$wineserver" -k >/dev/null 2>&1
-    rm -rf "$WINEPREFIX"
+    wine_prefix_release
     if [ -n "${QUOR_WINE_KEEP:-}" ]; then
         mkdir -p "$QUOR_WINE_KEEP" && cp -r "$work"/. "$QUOR_WINE_KEEP"/
     fi

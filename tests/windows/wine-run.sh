@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs one Windows program under wine in a throw-away prefix, removed after.
+# Runs one Windows program under wine, in the test run's shared prefix or a
+# throw-away one (wine-prefix.sh).
 # Without --display the program gets no display (it must open no window);
 # with it, the program runs on a virtual X server (xvfb-run).
 # Unix paths in arguments are the caller's to turn into Z:/... paths (wine
@@ -31,14 +32,12 @@ if [ $display -eq 1 ]; then
     command -v xvfb-run >/dev/null || skip "xvfb-run is not installed"
 fi
 
-export WINEPREFIX
-WINEPREFIX=$(mktemp -d)
+source "$(dirname "$0")/wine-prefix.sh"
 # Errors of the module loader stay visible: without them a missing DLL only
 # shows as exit code 53.
 export WINEDEBUG=-all,err+module
 cleanup() {
-    "$wineserver" -k >/dev/null 2>&1
-    rm -rf "$WINEPREFIX"
+    wine_prefix_release
 }
 trap cleanup EXIT
 

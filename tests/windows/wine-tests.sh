@@ -42,18 +42,14 @@ wineserver=$(command -v wineserver || true)
 command -v python3 >/dev/null || skip "python3 is not installed"
 
 work=$(mktemp -d)
-# A throw-away prefix: nothing of an earlier run, or of the user's own wine,
-# takes part, and nothing is left behind.
-export WINEPREFIX
-WINEPREFIX=$(mktemp -d)
+source "$(dirname "$0")/wine-prefix.sh"
 # Errors of the module loader stay visible: without them a missing DLL only
 # shows as exit code 53.
 export WINEDEBUG=-all,err+module
 # The renders open no window; without a display wine does not look for one.
 unset DISPLAY
 cleanup() {
-    [ -n "$wineserver" ] && "$wineserver" -k >/dev/null 2>&1
-    rm -rf "$WINEPREFIX"
+    wine_prefix_release
     if [ -n "${QUOR_WINE_KEEP:-}" ]; then
         mkdir -p "$QUOR_WINE_KEEP" && cp -r "$work"/. "$QUOR_WINE_KEEP"/
     fi

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "core/ParameterTable.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quor::conformance {
+
+// A MIDI message at a frame of its block.
+struct TimedMidi {
+    std::uint32_t frame = 0;
+    std::uint8_t status = 0;
+    std::uint8_t data1 = 0;
+    std::uint8_t data2 = 0;
+};
+
+// One plug-in format as a host drives it, through its built module and its
+// binary interface alone: the cases every format must pass talk to this and
+// nothing else. Values cross as the core's normalised values; each driver
+// turns them into its format's own (a CLAP list's entry index, an LV2 port
+// value, a VST 3 normalised double).
+class FormatDriver {
+public:
+    static constexpr std::uint32_t kMaxBlock = 4096;
+
+    virtual ~FormatDriver() = default;
+
+    // [main thread] Sets up at a rate and starts processing.
+    virtual bool start(double sampleRate) = 0;
+    // [main thread] A host's change of a setting, heard from the next block's
+    // first frame.
+    virtual void set(ParameterIndex index, float normalised) = 0;
+    // [main thread] As the host reads it back, in the core's terms.
+    virtual float value(ParameterIndex index) = 0;
+    // [audio thread] One block with its MIDI; `tempo` is what the host
+    // reports for it, nothing for a host that reports none.
+    virtual void process(std::uint32_t frames, std::span<const TimedMidi> midi,
+                         std::optional<double> tempo) = 0;
+    virtual std::span<const float> left() const = 0;
+    virtual std::span<const float> right() const = 0;
+    // Whether every value the host reads back lies within 0 to 1 whatever it
+    // sent: false where the host's own store answers (LV2's ports) or where
+    // values pass through as sent (the VST 2 build's read-back rules).
+    virtual bool boundsValues() const { return true; }
+    // Whether the format let the plug-in say the last block was silent
+    // (nothing where the format has no way to say it).
+    virtual std::optional<bool> reportedSilence() const { return std::nullopt; }
+
+    // The format's own saved state; nothing where the host keeps the
+    // parameters itself (VST 2 without chunks, LV2's ports).
+    virtual std::optional<std::vector<std::uint8_t>> save() { return std::nullopt; }
+    // False when the plug-in refused the state.
+    virtual bool load(const std::vector<std::uint8_t>& /*state*/) { return false; }
+};
+
+// The formats, by the names the test cases carry.
+std::vector<std::string> formatNames();
+std::unique_ptr<FormatDriver> makeDriver(const std::string& format);
+
+std::unique_ptr<FormatDriver> makeVst2Driver();
+std::unique_ptr<FormatDriver> makeVst3Driver();
+std::unique_ptr<FormatDriver> makeClapDriver();
+std::unique_ptr<FormatDriver> makeLv2Driver();
+
+} // namespace quor::conformance
