@@ -238,7 +238,7 @@ std::optional<float> InstrumentSession::parse(ParameterIndex index, std::string_
     // What the parameter shows now stands for the value it has, so that
     // every text a host was shown parses back.
     if (text == core.displayText(index).view()) {
-        return core.getParameter(index);
+        return value(index);
     }
     return std::nullopt;
 }

@@ -292,7 +292,10 @@ tresult Vst3Controller::getParamValueByString(ParamID id, TChar* string,
         if (!normalised) {
             return kResultFalse;
         }
-        valueNormalized = vst3params::fromNormalised(*index, *normalised);
+        // The value it has now, as the host set it, where the text says that.
+        valueNormalized = *normalised == session.value(*index)
+                              ? reported(*index)
+                              : vst3params::fromNormalised(*index, *normalised);
         return kResultOk;
     });
 }

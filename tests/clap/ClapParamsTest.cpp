@@ -128,6 +128,41 @@ TEST_F(ClapParams, ValuesReachTheCoreAsTheVst2MappingAndReadBack) {
     }
 }
 
+// A value set while the filter's mode leaves it unused is held: read back,
+// saved, played once a mode uses it; and the "-" an unused parameter shows
+// parses back to that held value.
+TEST_F(ClapParams, UnusedValuesAreHeldAndTheirDashParsesBack) {
+    const clap_id resonance = row(kFilterResonance).id;
+    const clap_id width = row(kFilterCentreWidth).id;
+    set(kFilterResonance, 0.9); // 6 dB low-pass: no resonance
+    set(kFilterCentreWidth, 0.25);
+    EXPECT_EQ(static_cast<float>(host.value(resonance)), 0.9f);
+    EXPECT_EQ(static_cast<float>(host.value(width)), 0.25f);
+    for (const clap_id id : {resonance, width}) {
+        const std::string shown = host.text(id, host.value(id));
+        EXPECT_EQ(shown, "-");
+        double parsed = -1.0;
+        ASSERT_TRUE(host.params->text_to_value(&host.plugin(), id, shown.c_str(), &parsed));
+        EXPECT_EQ(parsed, host.value(id));
+    }
+    // Saved and restored, then played where a mode uses them.
+    const std::vector<std::uint8_t> saved = host.save();
+    ClapTestHost other;
+    ASSERT_TRUE(other.activate());
+    ASSERT_TRUE(other.load(saved));
+    EXPECT_EQ(static_cast<float>(other.value(resonance)), 0.9f);
+    EXPECT_EQ(static_cast<float>(other.value(width)), 0.25f);
+    EventList events;
+    events.param(0, row(kFilterSlopeType).id, 1.0); // 12 dB: resonance in use
+    other.flush(events);
+    EXPECT_EQ(static_cast<float>(other.value(resonance)), 0.9f);
+    EXPECT_NE(other.text(resonance, other.value(resonance)), "-");
+    events.clear();
+    events.param(0, row(kFilterPassType).id, 2.0); // Band: width in use
+    other.flush(events);
+    EXPECT_EQ(static_cast<float>(other.value(width)), 0.25f);
+}
+
 // In every filter mode, for every parameter, the text of each value is the
 // core's display text (and unit, for a continuous one), and it parses back.
 TEST_F(ClapParams, TextsAreTheCoresAndParseBack) {

@@ -158,6 +158,30 @@ TEST_F(Vst3Params, ValuesReachBothCoresAsTheVst2Mapping) {
     }
 }
 
+// A value set while the filter's mode leaves it unused is held and read back
+// as set, and the "-" an unused parameter shows parses back to it.
+TEST_F(Vst3Params, UnusedValuesAreHeldAndTheirDashParsesBack) {
+    set(kFilterResonance, 0.9); // 6 dB low-pass: no resonance
+    set(kFilterCentreWidth, 0.25);
+    for (const auto& [index, value] :
+         {std::pair{kFilterResonance, 0.9}, {kFilterCentreWidth, 0.25}}) {
+        SCOPED_TRACE(row(index).symbol);
+        EXPECT_EQ(host.value(idOf(index)), value);
+        const std::string shown = host.text(idOf(index), value);
+        EXPECT_EQ(shown, "-");
+        EXPECT_EQ(host.parse(idOf(index), shown), std::optional<double>(value));
+    }
+    // The component holds them too: a restore into a fresh instance and a
+    // mode that uses them bring them back.
+    Vst3TestHost other;
+    ASSERT_TRUE(other.ok()) << other.error();
+    ASSERT_EQ(other.start(44100.0), kResultOk);
+    ASSERT_EQ(other.loadState(host.saveState()), kResultOk);
+    EXPECT_EQ(static_cast<float>(other.value(idOf(kFilterResonance))), 0.9f);
+    other.controller()->setParamNormalized(idOf(kFilterSlopeType), 0.5); // 12 dB
+    EXPECT_EQ(static_cast<float>(other.value(idOf(kFilterResonance))), 0.9f);
+}
+
 // In every filter mode, every value's text is the core's display text, and
 // it parses back to the same setting.
 TEST_F(Vst3Params, TextsAreTheCoresAndParseBack) {
