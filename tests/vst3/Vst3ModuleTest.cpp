@@ -3,6 +3,7 @@
 // order, instances and their interfaces, the buses and what the processor
 // accepts.
 
+#include "core/ParameterTable.h"
 #include "core/ProductInfo.h"
 #include "tests/vst3/Vst3TestHost.h"
 
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace quor::vst3test {
@@ -215,6 +217,39 @@ TEST(Vst3Module, BusesAndWhatTheProcessorAccepts) {
     ProcessSetup doubles{kRealtime, kSample64, 512, 48000.0};
     EXPECT_NE(p->setupProcessing(doubles), kResultOk);
     EXPECT_EQ(host.start(48000.0), kResultOk);
+
+    // The one field of the process context it reads: the tempo.
+    const Ref<IProcessContextRequirements> requirements =
+        borrow(p).query<IProcessContextRequirements>();
+    ASSERT_TRUE(requirements);
+    EXPECT_EQ(requirements->getProcessContextRequirements(),
+              static_cast<uint32>(IProcessContextRequirements::kNeedTempo));
+}
+
+// The tail a host waits for after the last note: the release alone without
+// the delay, the echoes until they vanish with it, and infinite only where
+// full feedback never lets them.
+TEST(Vst3Module, TheTailIsWhatCanStillSound) {
+    Vst3TestHost host;
+    ASSERT_TRUE(host.ok()) << host.error();
+    ASSERT_EQ(host.start(48000.0), kResultOk);
+    IAudioProcessor* p = host.processor();
+    const auto set = [&](ParameterIndex index, double value) {
+        ParameterChanges changes;
+        changes.add(parameterTable[index].id, 0, value);
+        host.process(64, nullptr, &changes);
+    };
+    set(kOscRelease, 0.5);
+    const uint32 release = p->getTailSamples();
+    EXPECT_GT(release, 0u);
+    EXPECT_LT(release, 48000u * 11u); // at most the longest release, 10 s
+    set(kDelayOn, 1.0);
+    set(kDelayFeedback, 0.5);
+    const uint32 echoes = p->getTailSamples();
+    EXPECT_GT(echoes, release);
+    EXPECT_LT(echoes, std::numeric_limits<uint32>::max());
+    set(kDelayFeedback, 1.0);
+    EXPECT_EQ(p->getTailSamples(), std::numeric_limits<uint32>::max());
 }
 
 TEST(Vst3Module, LoadsAgainAfterUnloading) {
