@@ -42,6 +42,7 @@ AudioFileWriter::AudioFileWriter(const OutputTarget& output, int channels, std::
         temporary.emplace(std::filesystem::temp_directory_path() / "quor-render.wav");
     } else if (output.replacedWhole()) {
         temporary.emplace(output.filePath());
+        temporary->create();
     }
     const bool large = largestBytes > kLargestWavBytes;
     SF_INFO info{};

@@ -26,6 +26,7 @@ RawAudioWriter::RawAudioWriter(const OutputTarget& output, int channels)
     : AudioFileSink(channels), target(output.path()) {
     if (output.replacedWhole()) {
         temporary.emplace(output.filePath());
+        temporary->create();
     }
     errno = 0;
     file.reset(openForWriting(temporary ? temporary->path() : output.filePath()));
