@@ -353,9 +353,6 @@ int RenderApp::carryOut(const RenderOptions& options) {
         });
         return 0;
     }
-    if (!options.bench) {
-        AudioFileSink::checkFormat(options.format);
-    }
     const MidiFile song = MidiFile::load(options.song);
     const SongSchedule schedule(song, options.sampleRate, options.tempo);
 
