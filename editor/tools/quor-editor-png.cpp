@@ -12,6 +12,7 @@
 #include "gui/MouseEvents.h"
 #include "gui/PngWriter.h"
 #include "host/HostError.h"
+#include "host/InterruptCleanup.h"
 #include "host/OutputTarget.h"
 #include "host/PatchFile.h"
 #include "host/SettingApplier.h"
@@ -172,6 +173,7 @@ void run(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    quor::InterruptCleanup::announceAs("quor-editor-png");
     try {
         const Options options = parseOptions(argc, argv);
         if (options.help) {
