@@ -171,9 +171,11 @@ std::optional<std::string> warningFor(Instrument& shadow, ParameterIndex index,
                 shownWithUnit(shadow, index);
         shadow.setParameter(index, value.value);
     }
-    return subject + " is taken as the normalised value norm:" + setting.text + " (" + used +
-           "), as older patch files mean a number from 0 to 1" + other +
-           ": write 'norm:" + setting.text +
+    // Written out again, so cut short as any quoted text is.
+    const std::string written = text::quoted(setting.text);
+    const std::string normalised = "norm:" + written.substr(1, written.size() - 2);
+    return subject + " is taken as the normalised value " + normalised + " (" + used +
+           "), as older patch files mean a number from 0 to 1" + other + ": write '" + normalised +
            "' for the one, or the value with its unit for the other";
 }
 
