@@ -163,8 +163,9 @@ TEST_F(QuorRenderProgramTest, ARenderLongerThanTheLimitIsRefused) {
               std::string::npos)
         << err;
     EXPECT_EQ(files(), (std::vector<std::string>{"long.mid"}));
-    // Raised, the render goes ahead (into nothing, to keep the test small).
-    EXPECT_EQ(run("\"$R\" \"$F/long.mid\" -o /dev/null --max-length 300000 --bench"), 0) << err;
+    // Raised, the render goes ahead, to fail later for a reason of its own.
+    EXPECT_EQ(run("\"$R\" \"$F/long.mid\" -o \"$F/none/out.wav\" --max-length 300000"), 1);
+    EXPECT_NE(err.find("there is no folder"), std::string::npos) << err;
 }
 
 // A replaced file keeps its permission bits: a private render stays private.
