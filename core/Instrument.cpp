@@ -138,6 +138,12 @@ DisplayText Instrument::readoutText(std::int32_t index) const {
 }
 
 std::optional<float> Instrument::parseText(std::int32_t index, std::string_view text) const {
+    const std::optional<ParsedText> parsed = parseTextFully(index, text);
+    return parsed ? std::optional(parsed->value) : std::nullopt;
+}
+
+std::optional<ParsedText> Instrument::parseTextFully(std::int32_t index,
+                                                     std::string_view text) const {
     if (!isParameterIndex(index)) {
         return std::nullopt;
     }

@@ -59,6 +59,9 @@ public:
     // The normalised value a typed text stands for, in the current filter
     // mode; nothing if it means none.
     std::optional<float> parseText(std::int32_t index, std::string_view text) const;
+    // [any thread] The same, with whether the text had to be clamped or
+    // reshaped into a value the display shows.
+    std::optional<ParsedText> parseTextFully(std::int32_t index, std::string_view text) const;
 
     // [any thread] Which of the two parameters sharing the editor's knob the
     // filter uses now; isInUse answers for any index.

@@ -122,40 +122,56 @@ DisplayText mixText(float mix) {
 
 // ---- Typed texts back to values ----
 
-float unitInterval(double value) {
-    return static_cast<float>(std::clamp(value, 0.0, 1.0));
+ParsedText unitInterval(double value) {
+    return {static_cast<float>(std::clamp(value, 0.0, 1.0)), value < 0.0 || value > 1.0, false};
 }
 
-std::optional<float> parseEntry(ParameterIndex index, std::string_view text,
-                                std::span<const char* const> names, std::string_view unit) {
+ParsedText exactly(float value) {
+    return {value, false, false};
+}
+
+// The value whose rising shown quantity is target; clamped when the target lies
+// beyond what the ends show.
+template <typename Shown> ParsedText solvedRising(double target, Shown shown) {
+    return {parsing::solveRising(target, shown), target < shown(0.0f) || target > shown(1.0f),
+            false};
+}
+
+template <typename Shown> ParsedText solvedFalling(double target, Shown shown) {
+    return {parsing::solveFalling(target, shown), target > shown(0.0f) || target < shown(1.0f),
+            false};
+}
+
+std::optional<ParsedText> parseEntry(ParameterIndex index, std::string_view text,
+                                     std::span<const char* const> names, std::string_view unit) {
     const std::optional<std::int32_t> entry = parsing::entryIndex(text, names, unit);
     if (!entry) {
         return std::nullopt;
     }
-    return entryValue(*entry, entriesOf(index).size());
+    return exactly(entryValue(*entry, entriesOf(index).size()));
 }
 
-std::optional<float> parseListed(const Instrument& instrument, ParameterIndex index,
-                                 std::string_view text) {
+std::optional<ParsedText> parseListed(const Instrument& instrument, ParameterIndex index,
+                                      std::string_view text) {
     return parseEntry(index, text, entriesOf(index), instrument.label(index));
 }
 
-std::optional<float> parseSwitch(const Instrument&, ParameterIndex, std::string_view text) {
+std::optional<ParsedText> parseSwitch(const Instrument&, ParameterIndex, std::string_view text) {
     if (const auto entry = parsing::entryIndex(text, switchNames)) {
-        return switchValue(*entry == 1);
+        return exactly(switchValue(*entry == 1));
     }
     const std::optional<double> number = parsing::number(text);
     if (number && (*number == 0.0 || *number == 1.0)) {
-        return static_cast<float>(*number);
+        return exactly(static_cast<float>(*number));
     }
     return std::nullopt;
 }
 
-std::optional<float> parseLevel(const Instrument&, ParameterIndex, std::string_view text) {
+std::optional<ParsedText> parseLevel(const Instrument&, ParameterIndex, std::string_view text) {
     const std::string_view bare = parsing::trim(text);
     for (const std::string_view silence : {"-oo", "-inf", "-oo dB", "-inf dB"}) {
         if (parsing::equalsIgnoringCase(bare, silence)) {
-            return 0.0f;
+            return exactly(0.0f);
         }
     }
     const std::optional<double> decibels = parsing::number(text, kDecibels);
@@ -165,7 +181,7 @@ std::optional<float> parseLevel(const Instrument&, ParameterIndex, std::string_v
     return unitInterval(std::pow(10.0, *decibels / 20.0));
 }
 
-std::optional<float> parsePercent(const Instrument&, ParameterIndex, std::string_view text) {
+std::optional<ParsedText> parsePercent(const Instrument&, ParameterIndex, std::string_view text) {
     const std::optional<double> percent = parsing::number(text, kPercent);
     if (!percent) {
         return std::nullopt;
@@ -192,50 +208,59 @@ std::optional<LevelPair> levelPair(std::string_view text) {
     return LevelPair{*first, *second};
 }
 
-std::optional<float> parsePan(const Instrument&, ParameterIndex, std::string_view text) {
+std::optional<ParsedText> parsePan(const Instrument&, ParameterIndex, std::string_view text) {
     const std::optional<LevelPair> pair = levelPair(text);
     if (!pair) {
         return std::nullopt;
     }
-    return unitInterval(pair->second / (pair->first + pair->second));
+    ParsedText parsed = unitInterval(pair->second / (pair->first + pair->second));
+    // The display's two sides always add up to 100.
+    parsed.reshaped = pair->first + pair->second != 100.0;
+    return parsed;
 }
 
-std::optional<float> parseMix(const Instrument&, ParameterIndex, std::string_view text) {
+std::optional<ParsedText> parseMix(const Instrument&, ParameterIndex, std::string_view text) {
     const std::optional<LevelPair> pair = levelPair(text);
     if (!pair) {
         return std::nullopt;
     }
-    // The side below 100 is the one the mix leans away from.
+    // The side below 100 is the one the mix leans away from; the display
+    // keeps the other at 100.
+    ParsedText parsed = exactly(0.5f);
     if (pair->second < 100.0) {
-        return unitInterval(pair->second / 200.0);
+        parsed = unitInterval(pair->second / 200.0);
+        parsed.reshaped = pair->first != 100.0;
+    } else if (pair->first < 100.0) {
+        parsed = unitInterval(1.0 - pair->first / 200.0);
+        parsed.reshaped = pair->second != 100.0;
+    } else {
+        parsed.reshaped = pair->first != 100.0 || pair->second != 100.0;
     }
-    if (pair->first < 100.0) {
-        return unitInterval(1.0 - pair->first / 200.0);
-    }
-    return 0.5f;
+    return parsed;
 }
 
-std::optional<float> parseEnvelopeTime(const Instrument&, ParameterIndex, std::string_view text) {
+std::optional<ParsedText> parseEnvelopeTime(const Instrument&, ParameterIndex,
+                                            std::string_view text) {
     const std::optional<double> ms = parsing::number(text, kMilliseconds);
     if (!ms) {
         return std::nullopt;
     }
-    return parsing::solveRising(*ms, [](float v) { return static_cast<double>(envelopeTime(v)); });
+    return solvedRising(*ms, [](float v) { return static_cast<double>(envelopeTime(v)); });
 }
 
-std::optional<float> parseCutoff(const Instrument& instrument, ParameterIndex,
-                                 std::string_view text) {
+std::optional<ParsedText> parseCutoff(const Instrument& instrument, ParameterIndex,
+                                      std::string_view text) {
     const std::optional<double> hz = parsing::number(text, kHertz);
     if (!hz) {
         return std::nullopt;
     }
     const bool highPass = instrument.getEngine().getFilterPassType() == kPassHigh;
-    return parsing::solveRising(
+    return solvedRising(
         *hz, [highPass](float v) { return static_cast<double>(rounded(cutoffFor(v, highPass))); });
 }
 
-std::optional<float> parseCentreWidth(const Instrument& instrument, ParameterIndex,
-                                      std::string_view text) {
+std::optional<ParsedText> parseCentreWidth(const Instrument& instrument, ParameterIndex,
+                                           std::string_view text) {
     switch (instrument.getEngine().getFilterPassType()) {
     case kPassBand: {
         // The display adds the band's edges in brackets; the width leads.
@@ -243,7 +268,7 @@ std::optional<float> parseCentreWidth(const Instrument& instrument, ParameterInd
         if (!hz) {
             return std::nullopt;
         }
-        return parsing::solveRising(*hz, [](float v) {
+        return solvedRising(*hz, [](float v) {
             return static_cast<double>(wholePart(expScale(v, 0.0f, kMaxFrequency)));
         });
     }
@@ -260,7 +285,8 @@ std::optional<float> parseCentreWidth(const Instrument& instrument, ParameterInd
     }
 }
 
-std::optional<float> parseSlope(const Instrument&, ParameterIndex index, std::string_view text) {
+std::optional<ParsedText> parseSlope(const Instrument&, ParameterIndex index,
+                                     std::string_view text) {
     // Either list names the same three entries; the notch's names are
     // accepted in every mode, as a user may type them before switching.
     if (const auto value = parseEntry(index, text, slopeTypeNames, "dB")) {
@@ -269,16 +295,15 @@ std::optional<float> parseSlope(const Instrument&, ParameterIndex index, std::st
     return parseEntry(index, text, ladderSizeNames, "");
 }
 
-std::optional<float> parseDamp(const Instrument&, ParameterIndex, std::string_view text) {
+std::optional<ParsedText> parseDamp(const Instrument&, ParameterIndex, std::string_view text) {
     if (parsing::equalsIgnoringCase(parsing::trim(text), "off")) {
-        return 0.0f;
+        return exactly(0.0f);
     }
     const std::optional<double> hz = parsing::number(text, kHertz);
     if (!hz) {
         return std::nullopt;
     }
-    return parsing::solveFalling(*hz,
-                                 [](float v) { return static_cast<double>(rounded(dampFor(v))); });
+    return solvedFalling(*hz, [](float v) { return static_cast<double>(rounded(dampFor(v))); });
 }
 
 // ---- The behaviours ----

@@ -65,6 +65,17 @@ enum class ParameterCurve { linear, exponential };
 // coefficient is the engine's linear quantity itself, 1 being unity.
 enum class ParameterUnit { none, coefficient };
 
+// A typed text read back into a normalised value, and how well the value
+// matches what was typed.
+struct ParsedText {
+    float value = 0.0f;
+    // The text asks for more than the range holds: value is the nearer end.
+    bool clamped = false;
+    // The display can never show the text as typed (a pan of 70:40): value
+    // is the nearest one it does show.
+    bool reshaped = false;
+};
+
 // What a parameter does, as functions of the instrument: the mapping of a
 // normalised value (0 to 1) to the engine, the read-back, the display text
 // and its reverse. Rows with the same behaviour (the two oscillators, the two
@@ -76,8 +87,8 @@ struct ParameterBehaviour {
     DisplayText (*show)(const Instrument& instrument, ParameterIndex index);
     // The normalised value whose display a user typed, with or without the
     // unit; nothing when the text means no value of this parameter.
-    std::optional<float> (*parse)(const Instrument& instrument, ParameterIndex index,
-                                  std::string_view text);
+    std::optional<ParsedText> (*parse)(const Instrument& instrument, ParameterIndex index,
+                                       std::string_view text);
 };
 
 // One row per parameter. The symbol and the id name the parameter in saved

@@ -2,12 +2,18 @@
 
 #include "host/HostError.h"
 #include "host/RawAudioWriter.h"
+#include "host/TextParsing.h"
+#include "host/WavFileWriter.h"
 
 #ifdef QUOR_HAVE_SNDFILE
 #include "host/AudioFileWriter.h"
 #endif
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
 
 namespace quor {
 
@@ -31,29 +37,60 @@ std::uint64_t bytesPerSample(SampleFormat format) {
 std::unique_ptr<AudioFileSink> AudioFileSink::open(const OutputTarget& target, int channels,
                                                    std::uint32_t sampleRate, SampleFormat format,
                                                    std::int64_t largestFrames) {
-    checkFormat(format);
-    if (format == SampleFormat::Raw) {
+    const std::uint64_t largestBytes = fileBytes(largestFrames, channels, format);
+    switch (format) {
+    case SampleFormat::Raw:
         return std::make_unique<RawAudioWriter>(target, channels);
+    case SampleFormat::Float32:
+        return std::make_unique<WavFileWriter>(target, channels, sampleRate, format, largestBytes);
+    case SampleFormat::Pcm16:
+    case SampleFormat::Pcm24:
+        break;
     }
 #ifdef QUOR_HAVE_SNDFILE
-    return std::make_unique<AudioFileWriter>(target, channels, sampleRate, format,
-                                             fileBytes(largestFrames, channels, format));
+    return std::make_unique<AudioFileWriter>(target, channels, sampleRate, format, largestBytes);
 #else
-    (void)sampleRate;
-    (void)largestFrames;
-    return nullptr; // not reached: checkFormat refused every format but raw
+    return std::make_unique<WavFileWriter>(target, channels, sampleRate, format, largestBytes);
 #endif
 }
 
-void AudioFileSink::checkFormat(SampleFormat format) {
-#ifdef QUOR_HAVE_SNDFILE
-    (void)format;
-#else
-    if (format != SampleFormat::Raw) {
-        throw HostError("this quor-render was built without libsndfile and writes no WAV files: "
-                        "use --format raw");
+std::string AudioFileSink::systemReason(int error) {
+#ifdef EPIPE
+    if (error == EPIPE) {
+        return "the program reading it closed the pipe before the end of the audio";
     }
 #endif
+    return error != 0 ? std::generic_category().message(error) : std::string("unknown error");
+}
+
+void AudioFileSink::copyFileInto(const std::filesystem::path& from, const std::filesystem::path& to,
+                                 const std::filesystem::path& shown) {
+    struct FileCloser {
+        void operator()(std::FILE* file) const noexcept { std::fclose(file); }
+    };
+    const auto fail = [&shown](const char* doing) {
+        throw HostError(std::string("cannot ") + doing + " " + text::quotedPath(shown.string()) +
+                        ": " + systemReason(errno));
+    };
+    errno = 0;
+    const std::unique_ptr<std::FILE, FileCloser> source(std::fopen(from.string().c_str(), "rb"));
+    if (!source) {
+        fail("read back the audio for");
+    }
+    const std::unique_ptr<std::FILE, FileCloser> sink(std::fopen(to.string().c_str(), "wb"));
+    if (!sink) {
+        fail("write");
+    }
+    std::vector<char> buffer(1 << 16);
+    std::size_t count = 0;
+    while ((count = std::fread(buffer.data(), 1, buffer.size(), source.get())) > 0) {
+        if (std::fwrite(buffer.data(), 1, count, sink.get()) != count) {
+            fail("write");
+        }
+    }
+    if (std::ferror(source.get()) || std::fflush(sink.get()) != 0) {
+        fail("write");
+    }
 }
 
 std::uint64_t AudioFileSink::fileBytes(std::int64_t frames, int channels, SampleFormat format) {

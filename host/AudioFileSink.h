@@ -5,8 +5,10 @@
 #include "host/RenderOptions.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace quor {
@@ -22,17 +24,13 @@ class AudioFileSink : public AudioSink {
 public:
     static constexpr std::size_t kBufferFrames = 16384;
 
-    // The writer for `format`: raw audio (every build) or WAV (builds with
-    // libsndfile). `largestFrames` bounds the length, which picks the
-    // container (RF64 where a WAV header could not hold the size). Throws
-    // HostError if the file cannot be created or this build or the target
-    // cannot take the format.
+    // The writer for `format`: raw audio, or WAV (through libsndfile where the
+    // build has it, for the integer formats). `largestFrames` bounds the
+    // length, which picks the container (RF64 where a WAV header could not
+    // hold the size). Throws HostError if the file cannot be created.
     static std::unique_ptr<AudioFileSink> open(const OutputTarget& target, int channels,
                                                std::uint32_t sampleRate, SampleFormat format,
                                                std::int64_t largestFrames);
-    // Throws HostError if this build cannot write `format` at all, so a
-    // render can be refused before it starts.
-    static void checkFormat(SampleFormat format);
     // The size of a file of `frames` frames, header included.
     static std::uint64_t fileBytes(std::int64_t frames, int channels, SampleFormat format);
 
@@ -55,6 +53,14 @@ protected:
     virtual void finish() = 0;
 
     int channelCount() const noexcept { return channels; }
+
+    // The system's reason for `error`, said plainly for a pipe whose reader
+    // has gone.
+    static std::string systemReason(int error);
+    // Copies the finished file `from` into the pipe `to`; `shown` names it in
+    // messages. Throws HostError.
+    static void copyFileInto(const std::filesystem::path& from, const std::filesystem::path& to,
+                             const std::filesystem::path& shown);
 
 private:
     void flush();

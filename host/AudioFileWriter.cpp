@@ -1,6 +1,7 @@
 #include "host/AudioFileWriter.h"
 
 #include "host/HostError.h"
+#include "host/TextParsing.h"
 
 #include <sndfile.h>
 
@@ -15,10 +16,6 @@ namespace quor {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const noexcept { std::fclose(file); }
-};
-
 int encoding(SampleFormat format) {
     switch (format) {
     case SampleFormat::Pcm16:
@@ -32,6 +29,16 @@ int encoding(SampleFormat format) {
     return SF_FORMAT_FLOAT;
 }
 
+// Readers (sox among them) expect a float WAV to say what it holds in the
+// extensible format's header; libsndfile writes the plain one with a short
+// fmt chunk that they warn about.
+int container(SampleFormat format, bool large) {
+    if (large) {
+        return SF_FORMAT_RF64;
+    }
+    return format == SampleFormat::Float32 ? SF_FORMAT_WAVEX : SF_FORMAT_WAV;
+}
+
 } // namespace
 
 AudioFileWriter::AudioFileWriter(const OutputTarget& output, int channels, std::uint32_t sampleRate,
@@ -42,12 +49,13 @@ AudioFileWriter::AudioFileWriter(const OutputTarget& output, int channels, std::
         temporary.emplace(std::filesystem::temp_directory_path() / "quor-render.wav");
     } else if (output.replacedWhole()) {
         temporary.emplace(output.filePath());
+        temporary->create();
     }
     const bool large = largestBytes > kLargestWavBytes;
     SF_INFO info{};
     info.samplerate = static_cast<int>(sampleRate);
     info.channels = channels;
-    info.format = (large ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | encoding(format);
+    info.format = container(format, large) | encoding(format);
     const std::filesystem::path written = temporary ? temporary->path() : output.filePath();
     file = sf_open(written.string().c_str(), SFM_WRITE, &info);
     if (file == nullptr) {
@@ -69,8 +77,10 @@ AudioFileWriter::~AudioFileWriter() {
 
 void AudioFileWriter::writeInterleaved(std::span<const float> samples) {
     const auto frames = static_cast<sf_count_t>(samples.size()) / channelCount();
+    errno = 0;
     if (sf_writef_float(file, samples.data(), frames) != frames) {
-        throw HostError("cannot write '" + target.string() + "': " + sf_strerror(file));
+        throw HostError("cannot write " + text::quotedPath(target.string()) + ": " +
+                        (errno != 0 ? systemReason(errno) : std::string(sf_strerror(file))));
     }
 }
 
@@ -82,36 +92,9 @@ void AudioFileWriter::finish() {
         throw HostError("cannot finish '" + target.string() + "': " + sf_error_number(closed));
     }
     if (pipe) {
-        copyIntoPipe();
+        copyFileInto(temporary->path(), *pipe, target);
     } else if (temporary) {
         temporary->moveIntoPlace();
-    }
-}
-
-void AudioFileWriter::copyIntoPipe() const {
-    const auto fail = [this](const char* doing) {
-        throw HostError(std::string("cannot ") + doing + " '" + target.string() +
-                        "': " + std::generic_category().message(errno));
-    };
-    errno = 0;
-    const std::unique_ptr<std::FILE, FileCloser> from(
-        std::fopen(temporary->path().string().c_str(), "rb"));
-    if (!from) {
-        fail("read back the audio for");
-    }
-    const std::unique_ptr<std::FILE, FileCloser> to(std::fopen(pipe->string().c_str(), "wb"));
-    if (!to) {
-        fail("write");
-    }
-    std::vector<char> buffer(1 << 16);
-    std::size_t count = 0;
-    while ((count = std::fread(buffer.data(), 1, buffer.size(), from.get())) > 0) {
-        if (std::fwrite(buffer.data(), 1, count, to.get()) != count) {
-            fail("write");
-        }
-    }
-    if (std::ferror(from.get()) || std::fflush(to.get()) != 0) {
-        fail("write");
     }
 }
 

@@ -37,7 +37,6 @@ private:
     void writeInterleaved(std::span<const float> samples) override;
     void finish() override;
     void closeFile() noexcept;
-    void copyIntoPipe() const;
 
     std::filesystem::path target;
     // Set for a pipe: where the finished file goes.

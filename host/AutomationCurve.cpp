@@ -1,7 +1,7 @@
 #include "host/AutomationCurve.h"
 
-#include "host/HostError.h"
 #include "host/TextParsing.h"
+#include "host/UsageError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,43 +10,49 @@ namespace quor {
 
 AutomationCurve::AutomationCurve(std::vector<Point> points) : curve(std::move(points)) {
     if (curve.empty()) {
-        throw HostError("an automation needs at least one time:value point");
+        throw UsageError("an automation needs at least one time:value point");
     }
     double previous = 0.0;
     for (const Point& point : curve) {
         if (!std::isfinite(point.seconds) || point.seconds < 0.0) {
-            throw HostError("automation time " + std::to_string(point.seconds) +
-                            " is not a time in seconds from 0 on");
+            throw UsageError("automation time " + std::to_string(point.seconds) +
+                             " is not a time in seconds from 0 on");
         }
         if (point.seconds < previous) {
-            throw HostError("automation times must not go backwards");
+            throw UsageError("automation times must not go backwards");
         }
         if (!(point.value >= 0.0f && point.value <= 1.0f)) {
-            throw HostError("automation value outside 0 to 1");
+            throw UsageError("automation value outside 0 to 1");
         }
         previous = point.seconds;
     }
 }
 
 AutomationCurve AutomationCurve::parse(std::string_view text, const std::string& what) {
+    return parse(text, what,
+                 [&what](std::string_view value) { return text::parseNormalised(value, what); });
+}
+
+AutomationCurve AutomationCurve::parse(std::string_view text, const std::string& what,
+                                       const ValueReader& readValue) {
     std::vector<Point> points;
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t comma = std::min(text.find(',', start), text.size());
         const std::string_view item = text::trim(text.substr(start, comma - start));
         const std::size_t colon = item.find(':');
-        const std::string problem = "bad automation point '" + std::string(item) + "' for " + what;
+        const std::string problem = "bad automation point " + text::quoted(item) + " for " + what;
         if (colon == std::string_view::npos) {
-            throw HostError(problem + ": expected SECONDS:VALUE");
+            throw UsageError(problem + ": expected SECONDS:VALUE");
         }
         const auto seconds = text::parseNumber(text::trim(item.substr(0, colon)));
         if (!seconds || *seconds < 0.0) {
-            throw HostError(problem + ": the time must be a number of seconds from 0 on");
+            throw UsageError(problem + ": the time must be a number of seconds from 0 on");
         }
         if (!points.empty() && *seconds < points.back().seconds) {
-            throw HostError(problem + ": times must not go backwards");
+            throw UsageError(problem + ": times must not go backwards");
         }
-        const float value = text::parseNormalised(item.substr(colon + 1), what);
+        const float value = readValue(item.substr(colon + 1));
         points.push_back(Point{*seconds, value});
         start = comma + 1;
     }

@@ -16,6 +16,7 @@ constexpr double kLowestRate = 8000.0;
 constexpr double kHighestRate = 384000.0;
 constexpr double kLargestBlock = 8192.0;
 constexpr double kLongestTail = 3600.0;
+constexpr double kLongestRender = 1.0e12;
 
 class ArgumentStream {
 public:
@@ -42,7 +43,8 @@ double numberIn(const std::string& option, const std::string& text, double lowes
                 const char* meaning) {
     const auto value = text::parseNumber(text::trim(text));
     if (!value || *value < lowest || *value > highest) {
-        throw HostError("bad value '" + text + "' for " + option + ": expected " + meaning);
+        throw HostError("bad value " + text::quoted(text) + " for " + option + ": expected " +
+                        meaning);
     }
     return *value;
 }
@@ -51,7 +53,8 @@ double wholeNumberIn(const std::string& option, const std::string& text, double 
                      double highest, const char* meaning) {
     const double value = numberIn(option, text, lowest, highest, meaning);
     if (value != std::floor(value)) {
-        throw HostError("bad value '" + text + "' for " + option + ": expected " + meaning);
+        throw HostError("bad value " + text::quoted(text) + " for " + option + ": expected " +
+                        meaning);
     }
     return value;
 }
@@ -62,8 +65,9 @@ std::pair<std::string, std::string> splitAssignment(const std::string& option,
     const std::size_t equals = text.rfind('=');
     if (equals == std::string::npos ||
         text::trim(std::string_view(text).substr(0, equals)).empty()) {
-        throw HostError("bad value '" + text + "' for " + option + ": expected NAME_OR_INDEX=" +
-                        (option == "--automate" ? "T0:V0,T1:V1,..." : "VALUE"));
+        throw HostError(
+            "bad value " + text::quoted(text) + " for " + option +
+            ": expected NAME_OR_INDEX=" + (option == "--automate" ? "T0:V0,T1:V1,..." : "VALUE"));
     }
     return {std::string(text::trim(std::string_view(text).substr(0, equals))),
             text.substr(equals + 1)};
@@ -90,7 +94,8 @@ SampleFormat formatNamed(const std::string& text) {
     if (text == "raw") {
         return SampleFormat::Raw;
     }
-    throw HostError("bad value '" + text + "' for --format: expected float, pcm16, pcm24 or raw");
+    throw HostError("bad value " + text::quoted(text) +
+                    " for --format: expected float, pcm16, pcm24 or raw");
 }
 
 } // namespace
@@ -105,8 +110,9 @@ RenderOptions CommandLine::parse(const std::vector<std::string>& arguments) {
         const std::string& argument = stream.take();
         if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
             if (songGiven) {
-                throw HostError("more than one MIDI file given ('" + options.song.string() +
-                                "' and '" + argument + "')");
+                throw HostError("more than one MIDI file given (" +
+                                text::quotedPath(options.song.string()) + " and " +
+                                text::quotedPath(argument) + ")");
             }
             options.song = argument;
             songGiven = true;
@@ -150,6 +156,9 @@ RenderOptions CommandLine::parse(const std::vector<std::string>& arguments) {
                                      "beats per minute from 1 to 1000");
         } else if (option == "--tail") {
             options.tailSeconds = tailFrom(option, stream.valueFor(option, inlineValue));
+        } else if (option == "--max-length") {
+            options.maxLengthSeconds = numberIn(option, stream.valueFor(option, inlineValue), 1.0,
+                                                kLongestRender, "a number of seconds from 1 on");
         } else if (option == "--format") {
             options.format = formatNamed(stream.valueFor(option, inlineValue));
         } else if (option == "--patch") {
@@ -161,10 +170,13 @@ RenderOptions CommandLine::parse(const std::vector<std::string>& arguments) {
         } else if (option == "--automate") {
             const auto [name, points] =
                 splitAssignment(option, stream.valueFor(option, inlineValue));
-            options.automations.push_back(AutomationRequest{
-                name, AutomationCurve::parse(points, "parameter '" + name + "'")});
+            // The values are read later, in the plug-in's terms; the times now.
+            options.automations.push_back(
+                AutomationRequest{name, points,
+                                  AutomationCurve::parse(points, "parameter " + text::quoted(name),
+                                                         [](std::string_view) { return 0.0f; })});
         } else {
-            throw HostError("unknown option '" + argument + "' (see --help)");
+            throw HostError("unknown option " + text::quoted(argument) + " (see --help)");
         }
         if (inlineValue) {
             throw HostError("option " + option + " takes no value");
@@ -194,20 +206,23 @@ std::string CommandLine::usage() {
            "  --tempo BPM              play at this constant tempo instead of the file's\n"
            "  --param NAME_OR_INDEX=VALUE\n"
            "                           set a parameter, by name, identifier or index, to\n"
-           "                           a number from 0 to 1 or (Quor) a value as the\n"
-           "                           display shows it: 800Hz, Saw, -6dB, 3/16, on;\n"
+           "                           a value as the display shows it (Quor: 800Hz, Saw,\n"
+           "                           -6dB, 3/16, on, 70:30) or normalised (norm:0.25);\n"
            "                           repeatable; the filter's pass and slope types land\n"
            "                           first\n"
            "  --patch FILE             'name = value' lines, '#' comments; applied first\n"
            "  --automate NAME_OR_INDEX=T0:V0,T1:V1,...\n"
-           "                           ramp a parameter through (seconds, value) points\n"
+           "                           ramp a parameter through (seconds, value) points,\n"
+           "                           each value written as for --param\n"
            "  --tail auto|SECONDS      rendered after the last note-off; auto (the default)\n"
            "                           ends once the sound has stayed below -90 dBFS for\n"
            "                           200 ms, at most 60 s on\n"
+           "  --max-length SECONDS     refuse a render longer than this (default 3600)\n"
            "  --format float|pcm16|pcm24|raw\n"
            "                           sample format (default float); raw is no WAV but\n"
            "                           the bare samples: interleaved little-endian float32\n"
-           "  --quiet                  print nothing but errors and warnings\n"
+           "  --quiet                  print nothing but errors and warnings; every message\n"
+           "                           goes to standard error\n"
            "  --bench                  write no audio; report the speed of the plug-in alone\n"
            "  --list-params            render nothing; print the plug-in's identity and each\n"
            "                           parameter's name, label and display text, as set and\n"

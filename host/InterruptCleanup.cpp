@@ -30,8 +30,53 @@ volatile std::sig_atomic_t armed = 0;
 std::array<Disposition, kSignals.size()> previous{};
 std::array<bool, kSignals.size()> installed{};
 bool taken = false;
+const char* announcedAs = nullptr;
+
+struct SignalName {
+    int signal;
+    const char* name;
+};
+
+#ifdef _WIN32
+constexpr std::array<SignalName, 2> kSignalNames{
+    {{SIGINT, "SIGINT (Ctrl+C)"}, {SIGTERM, "SIGTERM"}}};
+#else
+constexpr std::array<SignalName, 3> kSignalNames{
+    {{SIGINT, "SIGINT (Ctrl+C)"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP (the terminal closed)"}}};
+#endif
+
+// Only what a signal handler may call: write(), no formatting, no allocation.
+void say(const char* text) noexcept {
+    std::size_t length = 0;
+    while (text[length] != '\0') {
+        ++length;
+    }
+#ifdef _WIN32
+    [[maybe_unused]] const int written = _write(2, text, static_cast<unsigned>(length));
+#else
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text, length);
+#endif
+}
+
+void announce(int signal) noexcept {
+    if (announcedAs == nullptr) {
+        return;
+    }
+    const char* name = "a signal";
+    for (const SignalName& entry : kSignalNames) {
+        if (entry.signal == signal) {
+            name = entry.name;
+        }
+    }
+    say("\n");
+    say(announcedAs);
+    say(": stopped by ");
+    say(name);
+    say(armed != 0 ? "; the unfinished file is removed, an old one is left as it was\n" : "\n");
+}
 
 extern "C" void removeAndRaise(int signal) {
+    announce(signal);
     if (armed != 0) {
 #ifdef _WIN32
         _wunlink(guardedPath.data());
@@ -105,6 +150,10 @@ private:
 #endif
 
 } // namespace
+
+void InterruptCleanup::announceAs(const char* program) noexcept {
+    announcedAs = program;
+}
 
 InterruptCleanup::InterruptCleanup(const std::filesystem::path& path) {
     const auto& text = path.native();

@@ -1,6 +1,8 @@
 #include "host/OutputTarget.h"
 
 #include "host/HostError.h"
+#include "host/TextParsing.h"
+#include "host/UsageError.h"
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -37,7 +39,7 @@ OutputTarget OutputTarget::inspect(const fs::path& path) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (path.filename().empty() || fs::is_directory(status)) {
-        throw HostError("cannot write '" + path.string() + "': not a file name");
+        throw HostError("cannot write " + text::quotedPath(path.string()) + ": not a file name");
     }
     target.replaced = !fs::exists(status) || fs::is_regular_file(status);
     target.stream = fs::is_fifo(status) || fs::is_socket(status);
@@ -58,6 +60,15 @@ bool OutputTarget::isSameFileAs(const fs::path& other) const {
     const fs::path a = fs::weakly_canonical(given, givenError);
     const fs::path b = fs::weakly_canonical(other, otherError);
     return !givenError && !otherError && a == b;
+}
+
+void OutputTarget::refuseAnyOf(const std::vector<fs::path>& inputs, std::string_view kind) const {
+    for (const fs::path& input : inputs) {
+        if (isSameFileAs(input)) {
+            throw UsageError("the output " + text::quotedPath(given.string()) + " is the " +
+                             std::string(kind) + " " + text::quotedPath(input.string()));
+        }
+    }
 }
 
 bool OutputTarget::isStandardOutput() const {

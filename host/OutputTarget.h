@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace quor {
 
@@ -31,6 +33,9 @@ public:
     // `other` names this same file, by whatever spelling (another relative
     // path, a link, a hard link).
     bool isSameFileAs(const std::filesystem::path& other) const;
+    // Throws UsageError when this is one of `inputs`, which writing would
+    // destroy before, or while, it is read. `kind` names them ("patch file").
+    void refuseAnyOf(const std::vector<std::filesystem::path>& inputs, std::string_view kind) const;
     // This is the program's own standard output, which then carries the
     // audio and nothing else. Always false on Windows.
     bool isStandardOutput() const;

@@ -3,6 +3,7 @@
 
 #include "host/HostError.h"
 #include "host/TextParsing.h"
+#include "host/UsageError.h"
 
 #include <array>
 #include <cerrno>
@@ -39,7 +40,8 @@ std::string readWhole(const std::filesystem::path& path) {
 #endif
     );
     if (!file) {
-        throw HostError("cannot read patch file '" + path.string() + "': " + systemReason(errno));
+        throw HostError("cannot read patch file " + text::quotedPath(path.string()) + ": " +
+                        systemReason(errno));
     }
     std::string contents;
     std::array<char, 4096> buffer{};
@@ -48,7 +50,8 @@ std::string readWhole(const std::filesystem::path& path) {
         contents.append(buffer.data(), count);
     }
     if (std::ferror(file.get())) {
-        throw HostError("cannot read patch file '" + path.string() + "': " + systemReason(errno));
+        throw HostError("cannot read patch file " + text::quotedPath(path.string()) + ": " +
+                        systemReason(errno));
     }
     return contents;
 }
@@ -74,11 +77,11 @@ std::vector<ParameterSetting> PatchFile::parse(std::string_view text, const std:
         const std::string where = source + " line " + std::to_string(lineNumber);
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) {
-            throw HostError(where + ": expected 'name = value', found '" + std::string(line) + "'");
+            throw UsageError(where + ": expected 'name = value', found " + text::quoted(line));
         }
         const std::string name(text::trim(line.substr(0, equals)));
         if (name.empty()) {
-            throw HostError(where + ": no parameter name before '='");
+            throw UsageError(where + ": no parameter name before '='");
         }
         settings.push_back(SettingApplier::read(name, line.substr(equals + 1), where));
     }
@@ -86,7 +89,19 @@ std::vector<ParameterSetting> PatchFile::parse(std::string_view text, const std:
 }
 
 std::vector<ParameterSetting> PatchFile::load(const std::filesystem::path& path) {
-    return parse(readWhole(path), "'" + path.string() + "'");
+    return parse(readWhole(path), text::quotedPath(path.string()));
+}
+
+std::vector<ParameterSetting>
+PatchFile::settingsOf(const std::vector<std::filesystem::path>& patches,
+                      const std::vector<ParameterSetting>& parameters) {
+    std::vector<ParameterSetting> settings;
+    for (const auto& patch : patches) {
+        const auto fromPatch = load(patch);
+        settings.insert(settings.end(), fromPatch.begin(), fromPatch.end());
+    }
+    settings.insert(settings.end(), parameters.begin(), parameters.end());
+    return settings;
 }
 
 } // namespace quor

@@ -34,16 +34,21 @@ void ProgressBar::update(std::int64_t done, std::int64_t total) {
     drawn = true;
     const double fraction = std::clamp(static_cast<double>(done) / total, 0.0, 1.0);
     const int filled = static_cast<int>(fraction * kBarWidth);
-    std::array<char, 128> line{};
-    std::snprintf(line.data(), line.size(), "\r[%s%s] %3d%%  %.1f / %.1f s",
+    // The time left at the pace so far.
+    const double elapsed = std::chrono::duration<double>(now - started).count();
+    const auto left =
+        static_cast<long long>(fraction > 0.0 ? elapsed * (1.0 - fraction) / fraction + 0.5 : 0.0);
+    std::array<char, 160> line{};
+    std::snprintf(line.data(), line.size(), "\r[%s%s] %3d%%  %.1f / %.1f s  %lld:%02lld left ",
                   std::string(filled, '#').c_str(), std::string(kBarWidth - filled, '-').c_str(),
-                  static_cast<int>(fraction * 100.0), done / rate, total / rate);
+                  static_cast<int>(fraction * 100.0), done / rate, total / rate, left / 60,
+                  left % 60);
     stream << line.data() << std::flush;
 }
 
 void ProgressBar::finish() {
     if (drawn) {
-        stream << "\r" << std::string(kBarWidth + 32, ' ') << "\r" << std::flush;
+        stream << "\r" << std::string(kBarWidth + 48, ' ') << "\r" << std::flush;
         drawn = false;
     }
 }

@@ -6,7 +6,8 @@
 
 namespace quor {
 
-// A one-line progress bar redrawn in place. It stays hidden for the first
+// A one-line progress bar redrawn in place, with the time left at the pace
+// so far. It stays hidden for the first
 // second, so short renders print nothing, and redraws at most ten times a
 // second. Meant for a terminal only; the caller decides whether it is one.
 class ProgressBar {

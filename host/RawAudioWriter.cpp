@@ -26,6 +26,7 @@ RawAudioWriter::RawAudioWriter(const OutputTarget& output, int channels)
     : AudioFileSink(channels), target(output.path()) {
     if (output.replacedWhole()) {
         temporary.emplace(output.filePath());
+        temporary->create();
     }
     errno = 0;
     file.reset(openForWriting(temporary ? temporary->path() : output.filePath()));
@@ -64,9 +65,8 @@ void RawAudioWriter::finish() {
 }
 
 void RawAudioWriter::fail(const char* doing) const {
-    const std::string reason =
-        errno != 0 ? std::generic_category().message(errno) : std::string("unknown error");
-    throw HostError(std::string("cannot ") + doing + " '" + target.string() + "': " + reason);
+    throw HostError(std::string("cannot ") + doing + " '" + target.string() +
+                    "': " + systemReason(errno));
 }
 
 } // namespace quor

@@ -13,6 +13,7 @@
 #include "host/SettingApplier.h"
 #include "host/SongRenderer.h"
 #include "host/SongSchedule.h"
+#include "host/TextParsing.h"
 #include "host/UsageError.h"
 #include "host/VstPlugin.h"
 
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #ifdef _WIN32
 #include <io.h>
@@ -48,8 +50,9 @@ int resolveParameter(VstPlugin& plugin, const std::string& name, const std::stri
     for (const std::string& known : plugin.parameterNames()) {
         valid += (valid.empty() ? "" : ", ") + known;
     }
-    throw HostError("unknown parameter '" + name + "' (" + origin + "); valid names: " + valid +
-                    "; or an index from 0 to " + std::to_string(plugin.numParameters() - 1));
+    throw UsageError("the plug-in has no parameter " + text::quoted(name) + " (" + origin +
+                     "); valid names: " + valid + "; or an index from 0 to " +
+                     std::to_string(plugin.numParameters() - 1));
 }
 
 // Quor's parameters are known to the instrument core this program shares with
@@ -64,11 +67,12 @@ bool isQuor(VstPlugin& plugin) {
 void applyNormalised(VstPlugin& plugin, const std::vector<ParameterSetting>& settings) {
     for (const ParameterSetting& setting : settings) {
         if (!setting.isNormalised()) {
-            throw HostError("'" + setting.text + "' for '" + setting.parameter + "' (" +
-                            setting.origin + "): this plug-in takes numbers from 0 to 1 only");
+            throw UsageError(text::quoted(setting.text) + " for " +
+                             text::quoted(setting.parameter) + " (" + setting.origin +
+                             "): this plug-in takes normalised values only, from norm:0 to norm:1");
         }
         plugin.setParameter(resolveParameter(plugin, setting.parameter, setting.origin),
-                            setting.value);
+                            static_cast<float>(setting.number));
     }
 }
 
@@ -89,26 +93,24 @@ std::vector<std::string> prepare(VstPlugin& plugin, const RenderOptions& options
 // Writing over an input would destroy it before, or while, it is read.
 void refuseInputAsOutput(const OutputTarget& target, const RenderOptions& options) {
     if (target.isSameFileAs(options.song)) {
-        throw UsageError("the output '" + target.path().string() + "' is the song '" +
-                         options.song.string() + "'");
+        throw UsageError("the output " + text::quotedPath(target.path().string()) +
+                         " is the song " + text::quotedPath(options.song.string()));
     }
-    for (const auto& patch : options.patches) {
-        if (target.isSameFileAs(patch)) {
-            throw UsageError("the output '" + target.path().string() + "' is the patch file '" +
-                             patch.string() + "'");
-        }
-    }
+    target.refuseAnyOf(options.patches, "patch file");
 }
 
-// The patches' settings in file order, then the --param ones.
-std::vector<ParameterSetting> settingsOf(const RenderOptions& options) {
-    std::vector<ParameterSetting> settings;
-    for (const auto& patch : options.patches) {
-        const auto fromPatch = PatchFile::load(patch);
-        settings.insert(settings.end(), fromPatch.begin(), fromPatch.end());
+// The automation's course, its values read as the settings read theirs.
+AutomationCurve curveOf(VstPlugin& plugin, const AutomationRequest& request,
+                        const std::vector<ParameterSetting>& settings,
+                        std::vector<std::string>& warnings) {
+    const std::string what = "parameter " + text::quoted(request.parameter) + " (--automate)";
+    if (!isQuor(plugin)) {
+        return AutomationCurve::parse(request.points, what);
     }
-    settings.insert(settings.end(), options.parameters.begin(), options.parameters.end());
-    return settings;
+    return AutomationCurve::parse(request.points, what, [&](std::string_view value) {
+        return SettingApplier::valueAfter(
+            settings, SettingApplier::read(request.parameter, value, "--automate"), warnings);
+    });
 }
 
 std::string formatted(const char* format, double a, double b = 0.0, double c = 0.0) {
@@ -196,6 +198,29 @@ void announce(std::ostream& report, const RenderLength& length, const RenderOpti
     }
 }
 
+// h:mm:ss, as a song's length is read.
+std::string clockText(double seconds) {
+    const auto whole = static_cast<long long>(std::ceil(seconds));
+    std::array<char, 48> text{};
+    std::snprintf(text.data(), text.size(), "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60,
+                  whole % 60);
+    return text.data();
+}
+
+// A song hours long is most likely a broken file (a note never let go), and
+// its audio would fill the disk: refused unless asked for.
+void refuseOverlong(const RenderLength& length, const RenderOptions& options) {
+    const double songSeconds = static_cast<double>(length.songFrames) / options.sampleRate;
+    const double largestSeconds = static_cast<double>(length.largestFrames) / options.sampleRate;
+    if (largestSeconds > options.maxLengthSeconds) {
+        throw UsageError("the song " + text::quotedPath(options.song.string()) + " lasts " +
+                         clockText(songSeconds) + " (h:mm:ss) to its last note-off, and the " +
+                         "render up to " + clockText(largestSeconds) + ", longer than " +
+                         clockText(options.maxLengthSeconds) +
+                         ": if that is meant, raise the limit with --max-length SECONDS");
+    }
+}
+
 std::string decibels(float peak) {
     return peak > 0.0f ? formatted("%.1f dBFS", 20.0 * std::log10(static_cast<double>(peak)))
                        : std::string("-inf dBFS");
@@ -234,8 +259,8 @@ std::string clippingWarning(const RenderStatistics& statistics, SampleFormat for
         const double lowered =
             std::floor(static_cast<double>(*level) * std::pow(10.0, -over / 20.0) * 1000.0) /
             1000.0;
-        text +=
-            std::string(" (--param '") + kLevelParameter + "=" + formatted("%.3f", lowered) + "')";
+        text += std::string(" (--param '") + kLevelParameter +
+                "=norm:" + formatted("%.3f", lowered) + "')";
     }
     return text + ", or write --format float, which keeps every sample";
 }
@@ -264,9 +289,10 @@ std::filesystem::path RenderApp::defaultPluginPath() {
 #endif
 }
 
-std::ostream& RenderApp::reportStream(const OutputTarget& target) const {
-    // Audio sent to standard output leaves no room there for words.
-    return target.isStandardOutput() ? err : out;
+std::ostream& RenderApp::reportStream() const {
+    // Standard output may carry the audio, and is buffered in pipes and logs;
+    // every message goes to the error stream, a line at a time.
+    return err;
 }
 
 bool RenderApp::errorStreamIsTerminal() {
@@ -282,7 +308,7 @@ int RenderApp::run(const std::vector<std::string>& arguments) {
     try {
         options = CommandLine::parse(arguments);
     } catch (const HostError& error) {
-        err << "quor-render: " << error.what() << '\n';
+        err << "quor-render: " << text::printable(error.what()) << std::endl;
         return kUsageFailure;
     }
     if (options.help) {
@@ -292,10 +318,10 @@ int RenderApp::run(const std::vector<std::string>& arguments) {
     try {
         return carryOut(options);
     } catch (const UsageError& error) {
-        err << "quor-render: " << error.what() << '\n';
+        err << "quor-render: " << text::printable(error.what()) << std::endl;
         return kUsageFailure;
     } catch (const std::exception& error) {
-        err << "quor-render: " << error.what() << '\n';
+        err << "quor-render: " << text::printable(error.what()) << std::endl;
         return kFailure;
     } catch (...) {
         // A plug-in may throw what is no std::exception through its entry points.
@@ -312,33 +338,35 @@ int RenderApp::carryOut(const RenderOptions& options) {
         target = OutputTarget::inspect(options.output);
         refuseInputAsOutput(*target, options);
     }
-    const std::vector<ParameterSetting> settings = settingsOf(options);
+    const std::vector<ParameterSetting> settings =
+        PatchFile::settingsOf(options.patches, options.parameters);
     const std::filesystem::path pluginPath = options.plugin.value_or(defaultPluginPath());
     if (options.listParameters) {
+        bool warned = false;
         ParameterListing::write(out, [&]() {
             auto instance = std::make_unique<VstPlugin>(pluginPath);
-            prepare(*instance, options, settings);
+            const auto warnings = prepare(*instance, options, settings);
+            if (!std::exchange(warned, true)) {
+                warn(warnings);
+            }
             return instance;
         });
         return 0;
-    }
-    if (!options.bench) {
-        AudioFileSink::checkFormat(options.format);
     }
     const MidiFile song = MidiFile::load(options.song);
     const SongSchedule schedule(song, options.sampleRate, options.tempo);
 
     VstPlugin plugin(pluginPath);
-    for (const std::string& warning : prepare(plugin, options, settings)) {
-        err << "quor-render: warning: " << warning << '\n';
-    }
+    std::vector<std::string> warnings = prepare(plugin, options, settings);
     std::vector<AutomationLane> lanes;
     for (const AutomationRequest& request : options.automations) {
         lanes.push_back(AutomationLane{resolveParameter(plugin, request.parameter, "--automate"),
-                                       request.curve});
+                                       curveOf(plugin, request, settings, warnings)});
     }
+    warn(warnings);
 
     const RenderLength length = lengthOf(schedule, options);
+    refuseOverlong(length, options);
     std::unique_ptr<AudioFileSink> writer;
     if (target) {
         const int channels = plugin.numOutputs();
@@ -348,7 +376,7 @@ int RenderApp::carryOut(const RenderOptions& options) {
         writer = AudioFileSink::open(*target, channels, options.sampleRate, options.format,
                                      length.largestFrames);
         if (!options.quiet) {
-            announce(reportStream(*target), length, options, channels);
+            announce(reportStream(), length, options, channels);
         }
     }
     const std::optional<int> level = steadyLevelParameter(plugin, lanes);
@@ -366,13 +394,19 @@ int RenderApp::carryOut(const RenderOptions& options) {
             clippingWarning(statistics, options.format,
                             level ? std::optional(plugin.getParameter(*level)) : std::nullopt);
         if (!warning.empty()) {
-            err << "quor-render: " << warning << '\n';
+            err << "quor-render: " << warning << std::endl;
         }
     }
     const double wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     report(options, target, statistics, wallSeconds);
     return 0;
+}
+
+void RenderApp::warn(const std::vector<std::string>& warnings) {
+    for (const std::string& warning : warnings) {
+        err << "quor-render: warning: " << text::printable(warning) << std::endl;
+    }
 }
 
 void RenderApp::report(const RenderOptions& options, const std::optional<OutputTarget>& target,
@@ -384,10 +418,9 @@ void RenderApp::report(const RenderOptions& options, const std::optional<OutputT
             << formatted("%.2f s of audio in %.3f s", audioSeconds, statistics.processSeconds)
             << ", peak " << decibels(statistics.peak) << ")\n";
     } else if (!options.quiet && target) {
-        reportStream(*target) << "quor-render: rendered " << formatted("%.2f s", audioSeconds)
-                              << " to '" << options.output.string() << "', peak "
-                              << decibels(statistics.peak) << ", "
-                              << speed(audioSeconds, wallSeconds) << '\n';
+        reportStream() << "quor-render: rendered " << formatted("%.2f s", audioSeconds) << " to '"
+                       << options.output.string() << "', peak " << decibels(statistics.peak) << ", "
+                       << speed(audioSeconds, wallSeconds) << std::endl;
     }
 }
 

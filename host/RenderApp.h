@@ -38,7 +38,8 @@ private:
     int carryOut(const RenderOptions& options);
     void report(const RenderOptions& options, const std::optional<OutputTarget>& target,
                 const RenderStatistics& statistics, double wallSeconds);
-    std::ostream& reportStream(const OutputTarget& target) const;
+    std::ostream& reportStream() const;
+    void warn(const std::vector<std::string>& warnings);
 
     std::ostream& out;
     std::ostream& err;

@@ -15,9 +15,12 @@ namespace quor {
 // 32-bit float (RawAudioWriter).
 enum class SampleFormat { Float32, Pcm16, Pcm24, Raw };
 
-// A parameter to ramp, by name or index, and its course.
+// A parameter to ramp, by name or index, and its course: `points` as
+// written, read once the plug-in and the settings are known; `curve` has the
+// points' times, and their values when normalised.
 struct AutomationRequest {
     std::string parameter;
+    std::string points;
     AutomationCurve curve;
 };
 
@@ -34,6 +37,9 @@ struct RenderOptions {
     std::vector<AutomationRequest> automations;
     // Rendered after the last note-off; none: until the sound has died away.
     std::optional<double> tailSeconds;
+    // The longest render carried out, in seconds: a song far longer is most
+    // likely a broken file, and its audio would fill the disk.
+    double maxLengthSeconds = 3600.0;
     SampleFormat format = SampleFormat::Float32;
     bool quiet = false;
     bool bench = false;

@@ -23,8 +23,15 @@ public:
 
     const std::filesystem::path& path() const noexcept { return temporary; }
 
+    // Creates the temporary file empty, or throws HostError saying that the
+    // folder does not exist or takes no new file (which the target's own
+    // permissions may hide).
+    void create() const;
+
     // Renames the finished temporary file onto the target, replacing a file
-    // there; on failure removes the temporary file and throws HostError.
+    // there and keeping its permission bits (a private file stays private);
+    // on failure removes the temporary file and throws HostError. The target
+    // becomes a new file: other hard links to the old one keep the old data.
     void moveIntoPlace();
 
 private:

@@ -30,5 +30,5 @@ Install it for a Linux host by copying it into a folder the host scans:
   mkdir -p ~/.vst3 && cp -r "$bin/Quor.vst3" ~/.vst3/
   mkdir -p ~/.lv2 && cp -r "$bin/Quor.lv2" ~/.lv2/
   mkdir -p ~/.clap && cp "$bin/Quor.clap" ~/.clap/
-For a Windows host, see "Installing on Windows" in README.md.
+For a Windows host, see "Installing and uninstalling" in docs/manual.md.
 MSG

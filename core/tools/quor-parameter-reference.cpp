@@ -21,17 +21,6 @@ using quor::ParameterIndex;
 constexpr float kBand = 2.0f / 3.0f;
 constexpr float kNotch = 1.0f;
 
-std::string joined(std::span<const char* const> entries) {
-    std::string text;
-    for (const char* entry : entries) {
-        if (!text.empty()) {
-            text.append(", ");
-        }
-        text.append(entry);
-    }
-    return text;
-}
-
 // The value with its unit, as the editor's read-out shows it (the band's
 // width without its edges, which follow from the cutoff).
 std::string shown(const Instrument& instrument, ParameterIndex index) {
@@ -53,18 +42,53 @@ void useIn(Instrument& instrument, ParameterIndex index, float pass) {
     }
 }
 
+// A list's entries as the display names them in the filter mode `pass`.
+std::string entriesIn(ParameterIndex index, float pass) {
+    const Parameter& row = quor::parameterTable[static_cast<std::size_t>(index)];
+    std::string text;
+    for (std::size_t entry = 0; entry < row.entries.size(); ++entry) {
+        Instrument instrument;
+        useIn(instrument, index, pass);
+        instrument.setParameter(index, static_cast<float>(entry) /
+                                           static_cast<float>(row.entries.size() - 1));
+        text += (text.empty() ? "" : ", ") + std::string(instrument.displayText(index).view());
+    }
+    return text;
+}
+
+// A value whose display is a word ("off") is followed by the first number
+// beyond it, so the range says where the numbers start.
+std::string endText(ParameterIndex index, float pass, float value, float inward) {
+    Instrument end;
+    useIn(end, index, pass);
+    end.setParameter(index, value);
+    const std::string text = shown(end, index);
+    if (!text.empty() && (text[0] == '-' || (text[0] >= '0' && text[0] <= '9'))) {
+        return text;
+    }
+    Instrument next;
+    useIn(next, index, pass);
+    next.setParameter(index, value + inward);
+    return inward > 0.0f ? text + ", then " + shown(next, index)
+                         : shown(next, index) + ", then " + text;
+}
+
 std::string rangeOf(ParameterIndex index, float pass) {
     const Parameter& row = quor::parameterTable[static_cast<std::size_t>(index)];
     if (row.kind != quor::ParameterKind::continuous) {
-        return joined(row.entries);
+        return entriesIn(index, pass);
     }
-    Instrument low;
-    Instrument high;
-    useIn(low, index, pass);
-    useIn(high, index, pass);
-    low.setParameter(index, 0.0f);
-    high.setParameter(index, 1.0f);
-    return shown(low, index) + " … " + shown(high, index);
+    constexpr float kStep = 1.0e-6f;
+    return endText(index, pass, 0.0f, kStep) + " … " + endText(index, pass, 1.0f, -kStep);
+}
+
+// The unit a list's entries count in, where they are numbers ("Bars").
+std::string listUnit(const Parameter& row, const quor::ParameterText& text) {
+    const bool numbers =
+        !row.entries.empty() &&
+        std::string_view(row.entries[0]).find_first_not_of("0123456789/") == std::string_view::npos;
+    const std::string_view label = text.label;
+    return numbers && label != "dB" ? " (" + std::string(label) + ")" : std::string();
 }
 
 std::string defaultOf(ParameterIndex index) {
@@ -94,9 +118,14 @@ void writeRow(std::ostream& out, ParameterIndex index) {
         out << " (Notch: " << row.notchText.name << ")";
     }
     out << " | " << kindOf(row) << " | "
-        << rangeOf(index, index == quor::kFilterCentreWidth ? kBand : 0.0f);
-    if (index == quor::kFilterCentreWidth) {
-        out << " (Notch: " << rangeOf(index, kNotch) << ")";
+        << rangeOf(index, index == quor::kFilterCentreWidth ? kBand : 0.0f)
+        << listUnit(row, row.text);
+    const bool notchShowsOtherwise =
+        row.followsFilterMode &&
+        (row.kind == quor::ParameterKind::list || index == quor::kFilterCentreWidth) &&
+        rangeOf(index, kNotch) != rangeOf(index, 0.0f);
+    if (notchShowsOtherwise) {
+        out << " (Notch: " << rangeOf(index, kNotch) << listUnit(row, row.notchText) << ")";
     }
     out << " | " << defaultOf(index) << " |\n";
 }
@@ -137,8 +166,16 @@ std::string reference() {
            "  own value. Low and High do not use it.\n"
            "- **Filter EG On** sweeps the cutoff with the filter envelope; the display then shows\n"
            "  the cutoff the player set.\n"
-           "- **Delay Time** is in bars of the host's tempo (140 BPM when the host gives none).\n"
-           "- **Delay Fb Damp** at 0 switches the damping off; its display then reads \"off\".\n";
+           "- **Delay Time** is in bars of the host's tempo (140 BPM when the host gives none):\n"
+           "  3/16 is a dotted eighth note, 1 a whole bar.\n"
+           "- **Delay Feedback** is the level of every echo, the first one too: each repeat is\n"
+           "  the one before it (with the note still playing) at this level. At 0 % nothing\n"
+           "  reaches the delay line, so there are no echoes at all, whatever the mix; at\n"
+           "  100 % the echoes never fade.\n"
+           "- **Delay Fb Damp** is a low-pass filter in the feedback path that darkens each\n"
+           "  repeat more than the one before. Its cutoff falls from about 22 kHz (no audible\n"
+           "  damping) to 100 Hz as the value rises; at 0 the filter is switched off and the\n"
+           "  display reads \"off\".\n";
     return out.str();
 }
 

@@ -1,7 +1,8 @@
 // quor-editor-png: draws the instrument's editor panel into a PNG file,
-// without a display. It builds the instrument core, applies parameter
-// settings in the order given, opens the panel offscreen, optionally clicks
-// into it, and writes its picture.
+// without a display. It builds the instrument core, applies the patches'
+// settings and then the --param ones, as quor-render does, opens the panel
+// offscreen, optionally clicks into it, and writes its picture by way of a
+// temporary file beside the target, which an input never is.
 
 #include "core/Instrument.h"
 #include "core/ParameterTable.h"
@@ -11,9 +12,13 @@
 #include "gui/MouseEvents.h"
 #include "gui/PngWriter.h"
 #include "host/HostError.h"
+#include "host/InterruptCleanup.h"
+#include "host/OutputTarget.h"
 #include "host/PatchFile.h"
 #include "host/SettingApplier.h"
+#include "host/TemporaryFile.h"
 #include "host/TextParsing.h"
+#include "host/UsageError.h"
 
 #include <cerrno>
 #include <charconv>
@@ -31,12 +36,13 @@ using quor::HostError;
 
 constexpr const char* kUsage =
     "usage: quor-editor-png [options] --output FILE.png\n"
+    "  --patch FILE         applies a file of 'name = value' lines (# comments);\n"
+    "                       repeatable; the patches first, in the order given\n"
     "  --param NAME=VALUE   sets a parameter, by identifier, name (any case) or\n"
     "                       index, to a value as the display shows it (800 Hz,\n"
-    "                       Saw, -6 dB) or a normalised number from 0 to 1;\n"
-    "                       repeatable; the filter's pass and slope types first\n"
-    "  --patch FILE         applies a file of 'name = value' lines (# comments);\n"
-    "                       repeatable, in order with --param\n"
+    "                       Saw, -6 dB) or normalised (norm:0.25); repeatable;\n"
+    "                       after the patches; the filter's pass and slope\n"
+    "                       types land first\n"
     "  --click X,Y          a left click at X,Y in the window after the settings;\n"
     "                       repeatable (179,56 flips the oscillator switch, 590,10\n"
     "                       opens the about screen)\n"
@@ -44,31 +50,25 @@ constexpr const char* kUsage =
     "  --help               shows this text\n";
 
 struct Options {
-    std::vector<quor::ParameterSetting> settings;
+    std::vector<std::filesystem::path> patches;
+    std::vector<quor::ParameterSetting> parameters;
     std::vector<quor::gui::CPoint> clicks;
     std::filesystem::path output;
     bool help = false;
 };
 
-class UsageError : public HostError {
-public:
-    using HostError::HostError;
-};
+using quor::UsageError;
 
 quor::ParameterSetting parseParam(std::string_view text) {
     const std::size_t equals = text.find('=');
     if (equals == std::string_view::npos) {
-        throw UsageError("--param needs NAME=VALUE, found '" + std::string(text) + "'");
+        throw UsageError("--param needs NAME=VALUE, found " + quor::text::quoted(text));
     }
     const std::string name(quor::text::trim(text.substr(0, equals)));
     if (name.empty()) {
         throw UsageError("--param needs a name before '='");
     }
-    try {
-        return quor::SettingApplier::read(name, text.substr(equals + 1), "--param");
-    } catch (const HostError& error) {
-        throw UsageError(error.what());
-    }
+    return quor::SettingApplier::read(name, text.substr(equals + 1), "--param");
 }
 
 quor::gui::CPoint parseClick(std::string_view text) {
@@ -81,7 +81,7 @@ quor::gui::CPoint parseClick(std::string_view text) {
     };
     if (comma == std::string_view::npos || !readInt(text.substr(0, comma), x) ||
         !readInt(text.substr(comma + 1), y)) {
-        throw UsageError("--click needs X,Y, found '" + std::string(text) + "'");
+        throw UsageError("--click needs X,Y, found " + quor::text::quoted(text));
     }
     return {x, y};
 }
@@ -99,17 +99,15 @@ Options parseOptions(int argc, char** argv) {
         }
         const std::string_view value = argv[++i];
         if (option == "--param") {
-            options.settings.push_back(parseParam(value));
+            options.parameters.push_back(parseParam(value));
         } else if (option == "--patch") {
-            for (auto& setting : quor::PatchFile::load(value)) {
-                options.settings.push_back(std::move(setting));
-            }
+            options.patches.emplace_back(value);
         } else if (option == "--click") {
             options.clicks.push_back(parseClick(value));
         } else if (option == "--output") {
             options.output = value;
         } else {
-            throw UsageError("unknown option " + std::string(option));
+            throw UsageError("unknown option " + quor::text::quoted(option));
         }
     }
     if (options.output.empty()) {
@@ -118,19 +116,44 @@ Options parseOptions(int argc, char** argv) {
     return options;
 }
 
-void apply(quor::Instrument& instrument, const std::vector<quor::ParameterSetting>& settings) {
+void applySettings(quor::Instrument& instrument,
+                   const std::vector<quor::ParameterSetting>& settings) {
     const auto warnings = quor::SettingApplier::apply(
         settings, [&instrument](quor::ParameterIndex index, float value) {
             instrument.setParameter(index, value);
         });
     for (const std::string& warning : warnings) {
-        std::cerr << "quor-editor-png: warning: " << warning << "\n";
+        std::cerr << "quor-editor-png: warning: " << quor::text::printable(warning) << "\n";
+    }
+}
+
+// The picture goes to a temporary file beside the target and takes its place
+// only when whole, so a failure leaves the old file as it was; a device or a
+// pipe is written straight into.
+void write(const quor::OutputTarget& target, const quor::gui::CPixelBuffer& picture) {
+    std::optional<quor::TemporaryFile> temporary;
+    if (target.replacedWhole()) {
+        temporary.emplace(target.filePath());
+        temporary->create();
+    }
+    const std::filesystem::path written = temporary ? temporary->path() : target.filePath();
+    errno = 0;
+    if (!quor::gui::writePng(written.string(), picture)) {
+        const int error = errno;
+        throw HostError("cannot write " + quor::text::quoted(target.path().string()) +
+                        (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+    }
+    if (temporary) {
+        temporary->moveIntoPlace();
     }
 }
 
 void run(const Options& options) {
+    // Checked before anything is drawn: writing over a patch would destroy it.
+    const quor::OutputTarget target = quor::OutputTarget::inspect(options.output);
+    target.refuseAnyOf(options.patches, "patch file");
     quor::Instrument instrument;
-    apply(instrument, options.settings);
+    applySettings(instrument, quor::PatchFile::settingsOf(options.patches, options.parameters));
     quor::InstrumentModel model(instrument);
     quor::EditorPanel panel(model);
     model.attach(&panel);
@@ -144,16 +167,13 @@ void run(const Options& options) {
     }
     const quor::gui::CPixelBuffer picture = frame->getPixelBuffer();
     panel.closing();
-    if (!quor::gui::writePng(options.output.string(), picture)) {
-        const int error = errno;
-        throw HostError("cannot write '" + options.output.string() + "'" +
-                        (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
-    }
+    write(target, picture);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    quor::InterruptCleanup::announceAs("quor-editor-png");
     try {
         const Options options = parseOptions(argc, argv);
         if (options.help) {
@@ -163,10 +183,11 @@ int main(int argc, char** argv) {
         run(options);
         return 0;
     } catch (const UsageError& error) {
-        std::cerr << "quor-editor-png: " << error.what() << "\n" << kUsage;
+        std::cerr << "quor-editor-png: " << quor::text::printable(error.what()) << "\n"
+                  << "(see --help)\n";
         return 2;
     } catch (const std::exception& error) {
-        std::cerr << "quor-editor-png: " << error.what() << "\n";
+        std::cerr << "quor-editor-png: " << quor::text::printable(error.what()) << "\n";
         return 1;
     }
 }

@@ -170,6 +170,35 @@ TEST(InstrumentText, ValuesBeyondTheRangeAreClampedIntoIt) {
     EXPECT_EQ(instrument.parseText(kFilterCutoff, "50 kHz"), 1.0f);
 }
 
+// A caller can tell a clamped or reshaped text from one the display shows, so
+// that it may say which value was used.
+TEST(InstrumentText, SaysWhenATextWasClampedOrReshaped) {
+    struct Case {
+        ParameterIndex index;
+        const char* typed;
+        bool clamped;
+        bool reshaped;
+    };
+    const std::vector<Case> cases{
+        {kMainAmp, "+6 dB", true, false},       {kMainAmp, "0 dB", false, false},
+        {kFilterCutoff, "50 kHz", true, false}, {kFilterCutoff, "22000", false, false},
+        {kFilterCutoff, "10 Hz", true, false},  {kOscAttack, "12000 ms", true, false},
+        {kOscAttack, "10 s", false, false},     {kDelayFbDamp, "50 Hz", true, false},
+        {kDelayFbDamp, "off", false, false},    {kOsc1Pan, "70:40", false, true},
+        {kOsc1Pan, "64:36", false, false},      {kDelayMix, "30:70", false, true},
+        {kDelayMix, "100:70", false, false},    {kDelayMix, "100:100", false, false},
+        {kDelayFeedback, "-10", true, false},   {kOsc1Waveform, "Saw", false, false},
+    };
+    const Instrument instrument;
+    for (const Case& c : cases) {
+        const std::optional<ParsedText> parsed = instrument.parseTextFully(c.index, c.typed);
+        ASSERT_TRUE(parsed.has_value()) << c.typed;
+        EXPECT_EQ(parsed->clamped, c.clamped) << c.typed;
+        EXPECT_EQ(parsed->reshaped, c.reshaped) << c.typed;
+        EXPECT_EQ(instrument.parseText(c.index, c.typed), parsed->value) << c.typed;
+    }
+}
+
 TEST(Instrument, NotANumberIsDroppedExceptBySwitchesWhichReadItAsOff) {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     Instrument instrument;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,20 +83,76 @@ TEST_F(EditorPngTool, RefusesBadInputWithAMessage) {
     };
     const std::string out = " --output '" + (directory / "x.png").string() + "'";
     const std::vector<Case> cases{
-        {"--param 'No Such Thing=0.5'" + out, 1, "no parameter 'No Such Thing'"},
-        {"--param 'Main Amp=1.5'" + out, 2, "expected a number from 0 to 1"},
+        {"--param 'No Such Thing=0.5'" + out, 2, "has no parameter 'No Such Thing'"},
+        {"--param 'Main Amp=norm:1.5'" + out, 2, "expected a number from 0 to 1"},
+        {"--param 'Osc 1 Waveform=Trumpet'" + out, 2, "such as 'Sine'"},
         {"--param MainAmp" + out, 2, "NAME=VALUE"},
         {"--click 5" + out, 2, "X,Y"},
         {"--patch '" + (directory / "missing.patch").string() + "'" + out, 1, "cannot read"},
         {"", 2, "no --output"},
         {"--frobnicate 1" + out, 2, "unknown option"},
-        {"--output '" + (directory / "no-such-folder" / "x.png").string() + "'", 1, "cannot write"},
+        {"--output '" + (directory / "no-such-folder" / "x.png").string() + "'", 1,
+         "there is no folder '" + (directory / "no-such-folder").string() + "'"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(run(c.arguments), c.status) << c.arguments;
         EXPECT_NE(errors().find(c.message), std::string::npos) << c.arguments << ": " << errors();
         EXPECT_FALSE(std::filesystem::exists(directory / "x.png"));
     }
+}
+
+// The picture never takes the place of an input, under any spelling.
+TEST_F(EditorPngTool, RefusesToWriteOverItsPatch) {
+    const std::filesystem::path patch = directory / "m.patch";
+    const std::string text = "Main Amp = -3 dB\n";
+    std::ofstream(patch) << text;
+    std::filesystem::create_symlink(patch, directory / "link.png");
+    const std::vector<std::string> outputs{patch.string(), (directory / "link.png").string(),
+                                           (directory / "." / "m.patch").string()};
+    for (const std::string& output : outputs) {
+        EXPECT_EQ(run("--patch '" + patch.string() + "' --output '" + output + "'"), 2) << output;
+        EXPECT_NE(errors().find("is the patch file"), std::string::npos) << errors();
+        EXPECT_EQ(contents("m.patch"), text);
+    }
+}
+
+// A replaced picture keeps its permission bits, and nothing is left beside it.
+TEST_F(EditorPngTool, ReplacesAPictureWholeAndKeepsItsPermissions) {
+    const std::filesystem::path output = directory / "private.png";
+    std::ofstream(output) << "old";
+    std::filesystem::permissions(output, std::filesystem::perms::owner_read |
+                                             std::filesystem::perms::owner_write);
+    ASSERT_EQ(run("--output '" + output.string() + "'"), 0) << errors();
+    EXPECT_TRUE(gui::readPng(output.string()).has_value());
+    EXPECT_EQ(std::filesystem::status(output).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"errors.txt", "output.txt", "private.png"}));
+}
+
+// The patches land first and --param after them, wherever each is written,
+// as quor-render reads them.
+TEST_F(EditorPngTool, AParamCountsOverAPatchWhateverTheOrder) {
+    const std::filesystem::path patch = directory / "loud.patch";
+    std::ofstream(patch) << "Main Amp = -3 dB\n";
+    const std::filesystem::path both = directory / "both.png";
+    const std::filesystem::path alone = directory / "alone.png";
+    ASSERT_EQ(run("--param 'Main Amp=-12 dB' --patch '" + patch.string() + "' --output '" +
+                  both.string() + "'"),
+              0)
+        << errors();
+    EXPECT_NE(errors().find("'Main Amp' is set twice ('" + patch.string() + "' line 1, --param)"),
+              std::string::npos)
+        << errors();
+    ASSERT_EQ(run("--param 'Main Amp=-12 dB' --output '" + alone.string() + "'"), 0) << errors();
+    const auto a = gui::readPng(both.string());
+    const auto b = gui::readPng(alone.string());
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(*a == *b);
 }
 
 TEST_F(EditorPngTool, HelpListsTheOptionsAndSucceeds) {

@@ -37,7 +37,7 @@ TEST(CommandLineTest, TakesEveryOption) {
     EXPECT_EQ(options.tempo, 97.5);
     ASSERT_EQ(options.parameters.size(), 2u);
     EXPECT_EQ(options.parameters[0].parameter, "Filter Cutoff");
-    EXPECT_EQ(options.parameters[0].value, 0.5f);
+    EXPECT_EQ(options.parameters[0].number, 0.5);
     EXPECT_EQ(options.parameters[1].parameter, "3");
     ASSERT_EQ(options.patches.size(), 1u);
     ASSERT_EQ(options.automations.size(), 1u);
@@ -108,9 +108,9 @@ TEST(CommandLineTest, RejectsBadArguments) {
         {{"--list-params", "--quiet=yes"}, "takes no value"},
         {{"song.mid", "-o", "x.wav", "--param", "Filter Cutoff"}, "expected NAME_OR_INDEX=VALUE"},
         {{"song.mid", "-o", "x.wav", "--param", "=0.5"}, "expected NAME_OR_INDEX=VALUE"},
-        {{"song.mid", "-o", "x.wav", "--param", "Cutoff=2"},
-         "bad value '2' for parameter 'Cutoff'"},
-        {{"song.mid", "-o", "x.wav", "--param", "Cutoff=half"}, "bad value 'half'"},
+        {{"song.mid", "-o", "x.wav", "--param", "Filter Cutoff=norm:2"},
+         "bad value 'norm:2' for parameter 'Filter Cutoff'"},
+        {{"song.mid", "-o", "x.wav", "--param", "Filter Cutoff=half"}, "cannot read 'half'"},
         {{"song.mid", "-o", "x.wav", "--automate", "Cutoff=1:0.5,0:0.2"}, "must not go backwards"},
         {{"song.mid", "-o", "x.wav", "--automate", "Cutoff"}, "expected NAME_OR_INDEX=T0:V0"},
         {{"song.mid", "-o", "x.wav", "--quiet=yes"}, "takes no value"},

@@ -36,6 +36,22 @@ TEST_P(InterruptCleanupTest, TheSignalRemovesTheFileAndStillEndsTheProgram) {
     EXPECT_FALSE(fs::exists(file));
 }
 
+// The clean-up is not silent: the program says what stopped it.
+TEST_P(InterruptCleanupTest, SaysWhichSignalStoppedTheProgram) {
+    const int signal = GetParam();
+    const char* name = signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+    EXPECT_EXIT(
+        {
+            InterruptCleanup::announceAs("quor-render");
+            const InterruptCleanup cleanup(file);
+            std::raise(signal);
+            _exit(0);
+        },
+        ::testing::KilledBySignal(signal),
+        std::string("quor-render: stopped by ") + name +
+            ".*; the unfinished file is removed, an old one is left as it was");
+}
+
 TEST_P(InterruptCleanupTest, OnceGoneItLeavesTheFileAndTheSignalAlone) {
     const int signal = GetParam();
     EXPECT_EXIT(

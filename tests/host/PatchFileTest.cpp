@@ -21,12 +21,12 @@ TEST(PatchFileTest, ReadsNamesValuesAndComments) {
                                            "test.patch");
     ASSERT_EQ(settings.size(), 4u);
     EXPECT_EQ(settings[0].parameter, "Filter Cutoff");
-    EXPECT_EQ(settings[0].value, 0.25f);
+    EXPECT_EQ(settings[0].number, 0.25);
     EXPECT_EQ(settings[0].origin, "test.patch line 3");
     EXPECT_EQ(settings[1].parameter, "osc 1 waveform");
-    EXPECT_EQ(settings[1].value, 1.0f);
+    EXPECT_EQ(settings[1].number, 1.0);
     EXPECT_EQ(settings[2].parameter, "22");
-    EXPECT_EQ(settings[2].value, 0.4285714f);
+    EXPECT_EQ(settings[2].number, 0.4285714);
     EXPECT_EQ(settings[3].parameter, "Delay Mix");
     EXPECT_EQ(settings[3].origin, "test.patch line 7");
 }
@@ -46,12 +46,14 @@ TEST(PatchFileTest, NamesTheLineOfABadSetting) {
     const Case cases[] = {
         {"Filter Cutoff 0.5\n", "test.patch line 1: expected 'name = value'"},
         {"# ok\nFilter Cutoff = \n", "line 2"},
-        {"\n\nFilter Cutoff = loud\n", "bad value 'loud'"},
-        {"Filter Cutoff = 1.5\n", "expected a number from 0 to 1"},
-        {"Filter Cutoff = -0.1\n", "expected a number from 0 to 1"},
-        {"Filter Cutoff = nan\n", "bad value 'nan'"},
+        {"\n\nFilter Cutoff = loud\n",
+         "cannot read 'loud' as a value of 'Filter Cutoff' (test.patch line 3)"},
+        {"Filter Cutoff = norm:1.5\n", "expected a number from 0 to 1"},
+        {"Filter Cutoff = NORM:-0.1\n", "expected a number from 0 to 1"},
+        {"Filter Cutoff = nan\n", "cannot read 'nan'"},
         {" = 0.5\n", "no parameter name"},
-        {"Filter Cutoff = 0.5 0.6\n", "bad value '0.5 0.6'"},
+        {"Filter Cutoff = 0.5 0.6\n", "cannot read '0.5 0.6'"},
+        {"Osc 1 Waveform = 7\n", "such as 'Sine'), or as norm:0 to norm:1"},
     };
     for (const Case& c : cases) {
         try {
@@ -69,7 +71,7 @@ TEST(PatchFileTest, LoadsAFileAndReportsAMissingOne) {
     std::ofstream(path) << "Main Amp = 0.75\n";
     const auto settings = PatchFile::load(path);
     ASSERT_EQ(settings.size(), 1u);
-    EXPECT_EQ(settings[0].value, 0.75f);
+    EXPECT_EQ(settings[0].number, 0.75);
     std::filesystem::remove(path);
     EXPECT_THROW(PatchFile::load(path), HostError);
 }

@@ -229,7 +229,7 @@ TEST_F(QuorRenderAppTest, AnUnknownParameterListsQuorsNames) {
     const fs::path output = folder / "out.wav";
     EXPECT_EQ(
         run({song.string(), "-o", output.string(), "--plugin", kQuorPath, "--param", "Cutoff=0.5"}),
-        1);
+        2);
     EXPECT_NE(err.str().find("valid names: Osc 1 Waveform, Osc 1 Pan,"), std::string::npos)
         << err.str();
     const std::string lastName = parameterTable.back().text.name;
@@ -289,14 +289,14 @@ TEST_F(QuorRenderAppTest, TheLevelAdvisedForClippingEndsIt) {
                                         "--param",       "Osc 2 Pan=0"};
     ASSERT_EQ(run(loud), 0);
     const std::string warning = err.str();
-    const std::string advice = "--param 'Main Amp=";
+    const std::string advice = "--param 'Main Amp=norm:";
     const std::size_t at = warning.find(advice);
     ASSERT_NE(at, std::string::npos) << warning;
     const std::string level = warning.substr(at + advice.size(), 5);
     EXPECT_GT(std::stod(level), 0.6);
 
     auto lowered = loud;
-    lowered.insert(lowered.end(), {"--param", "Main Amp=" + level});
+    lowered.insert(lowered.end(), {"--param", "Main Amp=norm:" + level});
     ASSERT_EQ(run(lowered), 0);
     EXPECT_EQ(err.str(), "") << "still clipped at Main Amp=" << level;
 

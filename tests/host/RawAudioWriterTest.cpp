@@ -45,8 +45,9 @@ TEST(RawAudioWriterTest, AFailureGivesTheSystemsReason) {
         RawAudioWriter writer(OutputTarget::inspect(path), 2);
         ADD_FAILURE() << "created " << path;
     } catch (const HostError& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "cannot write '" + path.string() + "': No such file or directory");
+        EXPECT_EQ(std::string(error.what()), "cannot write '" + path.string() +
+                                                 "': there is no folder '" +
+                                                 path.parent_path().string() + "'");
     }
     EXPECT_FALSE(fs::exists(folder / "missing"));
 }

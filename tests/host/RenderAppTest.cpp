@@ -102,9 +102,10 @@ TEST_F(RenderAppTest, WritesTheSongAndItsTail) {
     EXPECT_EQ(audio.format, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
     EXPECT_EQ(audio.frames, 24000 + 24000);
     EXPECT_EQ(audio.samples[0], 1.0f) << "the note's impulse opens the file";
-    EXPECT_EQ(err.str(), "");
-    EXPECT_NE(out.str().find("rendered 1.00 s"), std::string::npos) << out.str();
-    EXPECT_NE(out.str().find("real time"), std::string::npos);
+    // Messages go to the error stream, a line each, and leave standard output free.
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("rendered 1.00 s"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("real time"), std::string::npos);
     EXPECT_EQ(filesInFolder(), (std::vector<std::string>{"out.wav", "song.mid"}));
 }
 
@@ -129,19 +130,19 @@ TEST_F(RenderAppTest, TheTailLastsUntilTheSoundHasStayedBelowMinus90DbFor200Ms) 
             0)
             << err.str();
         EXPECT_EQ(readAudio(output).frames, c.frames);
-        EXPECT_NE(out.str().find("quor-render: rendering 0.50 s and the tail until the sound dies "
+        EXPECT_NE(err.str().find("quor-render: rendering 0.50 s and the tail until the sound dies "
                                  "away (60.50 s at most) into '" +
                                  output.string() + "': 64.1 kB to 7.7 MB\n"),
                   std::string::npos)
-            << out.str();
+            << err.str();
     }
     ASSERT_EQ(run({song.string(), "-o", output.string(), "--plugin", QUOR_TEST_INSTRUMENT, "--rate",
                    "8000", "--param", "Mode=1", "--tail", "0.25"}),
               0);
     EXPECT_EQ(readAudio(output).frames, 4000 + 2000) << "a number fixes the tail";
-    EXPECT_NE(out.str().find("rendering 0.75 s into '" + output.string() + "': 96.1 kB\n"),
+    EXPECT_NE(err.str().find("rendering 0.75 s into '" + output.string() + "': 96.1 kB\n"),
               std::string::npos)
-        << out.str();
+        << err.str();
 }
 
 TEST_F(RenderAppTest, WritesTheChosenSampleFormat) {
@@ -264,26 +265,30 @@ TEST_F(RenderAppTest, BadInputFailsWithOneLineAndNoFile) {
     struct Case {
         std::vector<std::string> arguments;
         int exitCode;
-        const char* message;
+        std::string message;
     };
     const std::vector<Case> cases{
         {{(folder / "missing.mid").string(), "-o", output, "--plugin", plugin}, 1, "no such file"},
         {{broken.string(), "-o", output, "--plugin", plugin}, 1, "at byte offset 25"},
+        // The same fault ends the same way, wherever it was written.
         {{song.string(), "-o", output, "--plugin", plugin, "--param", "Volume=0.5"},
-         1,
-         "unknown parameter 'Volume' (--param); valid names: Gain, A Parameter Name Far Beyond "
-         "Eight Characters, Mode; or an index from 0 to 2"},
+         2,
+         "the plug-in has no parameter 'Volume' (--param); valid names: Gain, A Parameter Name "
+         "Far Beyond Eight Characters, Mode; or an index from 0 to 2"},
         {{song.string(), "-o", output, "--plugin", plugin, "--param", "7=0.5"},
-         1,
-         "unknown parameter '7'"},
+         2,
+         "has no parameter '7'"},
         {{song.string(), "-o", output, "--plugin", plugin, "--automate", "Volume=0:1"},
-         1,
-         "unknown parameter 'Volume' (--automate)"},
+         2,
+         "has no parameter 'Volume' (--automate)"},
+        {{song.string(), "-o", output, "--plugin", plugin, "--automate", "Gain=0:1.5"},
+         2,
+         "bad value '1.5'"},
         {{song.string(), "-o", output, "--plugin", plugin, "--param", "Gain=1.01"},
          2,
-         "bad value '1.01'"},
+         "'1.01' for 'Gain' (--param): this plug-in takes normalised values only"},
         {{song.string(), "-o", output, "--plugin", plugin, "--patch", patch.string()},
-         1,
+         2,
          "line 2: expected 'name = value'"},
         {{song.string(), "-o", output, "--plugin", plugin, "--patch", (folder / "none").string()},
          1,
@@ -299,7 +304,7 @@ TEST_F(RenderAppTest, BadInputFailsWithOneLineAndNoFile) {
          "unknown option '--speed'"},
         {{song.string(), "-o", (folder / "no" / "dir.wav").string(), "--plugin", plugin},
          1,
-         "cannot write"},
+         "': there is no folder '" + (folder / "no").string() + "'"},
         {{song.string(), "-o", folder.path().string(), "--plugin", plugin}, 1, "cannot write"},
         {{song.string(), "-o", (folder / "." / "song.mid").string(), "--plugin", plugin},
          2,
@@ -340,7 +345,7 @@ TEST_F(RenderAppTest, RefusesARenderTheDiskHasNoRoomFor) {
             {Track{}.tempo(0, 1000000).noteOn(0, 0, 69, 127).noteOff(0x0FFFFFFF, 0, 69).end()}));
     const fs::path output = folder / "out.wav";
     EXPECT_EQ(run({endless.string(), "-o", output.string(), "--plugin", QUOR_TEST_INSTRUMENT,
-                   "--tail", "1"}),
+                   "--tail", "1", "--max-length", "1e9"}),
               1);
     EXPECT_EQ(err.str().rfind("quor-render: no room for '" + output.string() +
                                   "': the render needs 189.41 TB, only ",

@@ -58,7 +58,9 @@ TEST(SettingApplier, ReadsValuesInTheirUnitsByAnyNameOfTheParameter) {
         {"delay_time", "3/16", kDelayTime, "3/16"},
         {"delay_on", "on", kDelayOn, "on"},
         {"21", "off", kDelayOn, "off"},
-        {"DELAY MIX", "0.5", kDelayMix, "100:100"},
+        {"DELAY MIX", "norm:0.5", kDelayMix, "100:100"},
+        {"Delay Time", "1 Bars", kDelayTime, "1"},
+        {"Osc Attack", "1500", kOscAttack, "1500"},
     };
     for (const Case& c : cases) {
         Target target;
@@ -70,7 +72,7 @@ TEST(SettingApplier, ReadsValuesInTheirUnitsByAnyNameOfTheParameter) {
 
 TEST(SettingApplier, TheFilterModeLandsFirstSoDependentSettingsMeanWhatTheySay) {
     Target target;
-    target.apply({{"Filter Resonance", "0.8"}, {"Filter Slope Type", "24 dB"}});
+    target.apply({{"Filter Resonance", "norm:0.8"}, {"Filter Slope Type", "24 dB"}});
     ASSERT_EQ(target.applied.size(), 2u);
     EXPECT_EQ(target.applied[0].index, kFilterSlopeType);
     EXPECT_EQ(target.instrument.getParameter(kFilterResonance), 0.8f);
@@ -86,7 +88,8 @@ TEST(SettingApplier, TheFilterModeLandsFirstSoDependentSettingsMeanWhatTheySay) 
 
 TEST(SettingApplier, WarnsOfRepeatedAndUnusedSettings) {
     Target target;
-    target.apply({{"main_amp", "0.5"}, {"Filter Resonance", "0.3"}, {"Main Amp", "-3 dB"}});
+    target.apply(
+        {{"main_amp", "norm:0.5"}, {"Filter Resonance", "norm:0.3"}, {"Main Amp", "-3 dB"}});
     ASSERT_EQ(target.warnings.size(), 2u);
     EXPECT_NE(target.warnings[0].find("'Main Amp' is set twice (line 1, line 3)"),
               std::string::npos)
@@ -104,8 +107,10 @@ TEST(SettingApplier, RefusesWhatItCannotReadAndAppliesNothing) {
     const std::string pastTheLast = std::to_string(kNumParams);
     const std::vector<Case> cases{
         {{{"Cutoff", "0.5"}}, "valid names: Osc 1 Waveform, Osc 1 Pan,"},
-        {{{"main_amp", "0.5"}, {"filter_width", "500 Hz"}}, "cannot read '500 Hz'"},
-        {{{"main_amp", "0.5"}, {pastTheLast, "0.5"}}, "has no parameter '" + pastTheLast + "'"},
+        {{{"main_amp", "norm:0.5"}, {"filter_width", "500 Hz"}}, "cannot read '500 Hz'"},
+        {{{"main_amp", "norm:0.5"}, {pastTheLast, "0.5"}}, "has no parameter '" + pastTheLast + "'"},
+        // An unknown name is reported as one, whatever its value.
+        {{{"Some Knob", "800 Hz"}}, "has no parameter 'Some Knob'"},
     };
     for (const Case& c : cases) {
         Target target;
@@ -126,11 +131,12 @@ TEST(SettingApplier, ReadingALineChecksTheValueAtOnce) {
         const char* message;
     };
     const std::vector<Case> cases{
-        {"Filter Cutoff", "1.5", "expected a number from 0 to 1"},
-        {"Filter Cutoff", "loud", "such as '22000'"},
-        {"Filter Cutoff", "nan", "bad value 'nan'"},
+        {"Filter Cutoff", "norm:1.5", "expected a number from 0 to 1, or norm:0 to norm:1"},
+        {"Filter Cutoff", "loud", "such as '22000 Hz'), or as norm:0 to norm:1"},
+        {"Filter Cutoff", "nan", "cannot read 'nan'"},
+        {"Filter Cutoff", "", "no value for parameter 'Filter Cutoff'"},
         {"Osc 1 Waveform", "Sawtooth", "such as 'Sine'"},
-        {"Some Other Plugin's Knob", "800 Hz", "expected a number from 0 to 1"},
+        {"Osc 1 Waveform", "4", "such as 'Sine'"},
     };
     for (const Case& c : cases) {
         try {
@@ -143,6 +149,123 @@ TEST(SettingApplier, ReadingALineChecksTheValueAtOnce) {
     const ParameterSetting units = SettingApplier::read("filter_width", " 500 Hz ", "test");
     EXPECT_EQ(units.text, "500 Hz"); // read later, once the pass type is known
     EXPECT_FALSE(units.isNormalised());
+}
+
+// A value typed as the display shows it means what the display means; a bare
+// number from 0 to 1 keeps the normalised meaning of older patch files, but
+// never silently where the display would read it otherwise.
+TEST(SettingApplier, ABareNumberThatTheDisplayReadsOtherwiseIsWarnedAbout) {
+    struct Case {
+        const char* name;
+        const char* value;
+        ParameterIndex index;
+        const char* shows;
+        const char* warning; // empty: none
+    };
+    const std::vector<Case> cases{
+        {"Osc 1 Amp", "0.00", kOsc1Amp, "-oo",
+         "taken as the normalised value norm:0.00 (-oo), as older patch files mean a number from "
+         "0 to 1, where the display would read '0.00' as 0.00 dB: write 'norm:0.00'"},
+        {"Delay Time", "1", kDelayTime, "4", "where the display would read '1' as 1:"},
+        {"Osc Attack", "1", kOscAttack, "10000", "where the display would read '1' as 1 ms"},
+        {"Delay Time", "0.1875", kDelayTime, "1/8", "norm:0.1875 (1/8)"},
+        {"Osc Sustain", "0.65", kOscSustain, "65.00", "would read '0.65' as 0.65 %"},
+        {"Osc 1 Amp", "0 dB", kOsc1Amp, "0.00", ""},
+        {"Osc 1 Amp", "norm:0", kOsc1Amp, "-oo", ""},
+        {"Osc Attack", "1 ms", kOscAttack, "1", ""},
+        // Where the display shows no numbers, or reads the number alike, a
+        // bare number is no riddle.
+        {"Osc 1 Waveform", "0.25", kOsc1Waveform, "Square", ""},
+        {"Delay On", "1", kDelayOn, "on", ""},
+    };
+    for (const Case& c : cases) {
+        Target target;
+        target.apply({{c.name, c.value}});
+        EXPECT_EQ(target.shows(c.index), c.shows) << c.name << "=" << c.value;
+        if (*c.warning == '\0') {
+            EXPECT_TRUE(target.warnings.empty()) << c.name << "=" << c.value;
+        } else {
+            ASSERT_EQ(target.warnings.size(), 1u) << c.name << "=" << c.value;
+            EXPECT_NE(target.warnings[0].find(c.warning), std::string::npos) << target.warnings[0];
+        }
+    }
+}
+
+TEST(SettingApplier, WarnsOfValuesBeyondTheRangeOrThatTheDisplayNeverShows) {
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* warning;
+    };
+    const std::vector<Case> cases{
+        {"Filter Cutoff", "50 kHz",
+         "'50 kHz' for 'Filter Cutoff' (line 1) is beyond its range: "
+         "22000 Hz is used"},
+        {"Filter Cutoff", "5", "is beyond its range: 20 Hz is used"},
+        {"Osc 1 Amp", "+6 dB", "is beyond its range: 0.00 dB is used"},
+        {"Osc Attack", "12000 ms", "is beyond its range: 10000 ms is used"},
+        {"Osc Attack", "-5 ms", "is beyond its range: 0 ms is used"},
+        {"Delay Fb Damp", "50 Hz", "is beyond its range: 100 Hz is used"},
+        {"Delay Feedback", "120 %", "is beyond its range: 100.00 % is used"},
+        {"Delay Mix", "30:70", "is no value the display shows: 100:70 is used"},
+        {"Osc 1 Pan", "70:40", "is no value the display shows: 64:36 is used"},
+    };
+    for (const Case& c : cases) {
+        Target target;
+        target.apply({{c.name, c.value}});
+        ASSERT_EQ(target.warnings.size(), 1u) << c.name << "=" << c.value;
+        EXPECT_NE(target.warnings[0].find(c.warning), std::string::npos) << target.warnings[0];
+    }
+    // At the ends of the range, and where the ratio is one the display shows: no word.
+    for (const auto& [name, value] :
+         std::vector<std::pair<const char*, const char*>>{{"Filter Cutoff", "22 kHz"},
+                                                          {"Osc 1 Amp", "0 dB"},
+                                                          {"Delay Mix", "100:70"},
+                                                          {"Osc 1 Pan", "64:36"},
+                                                          {"Delay Fb Damp", "off"}}) {
+        Target target;
+        target.apply({{name, value}});
+        EXPECT_TRUE(target.warnings.empty()) << name << "=" << value;
+    }
+}
+
+// Printing a value must not let it take over the terminal or the screen.
+TEST(SettingApplier, QuotesTypedTextSafely) {
+    const std::string huge(5'000'000, '7');
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {std::string("Saw\0tooth", 9), "'Saw\\x00tooth'"},
+        {"\x1b[2J\x1b[31mred", "'\\x1b[2J\\x1b[31mred'"},
+        {"x" + huge, "'x" + huge.substr(0, 79) + "...'"},
+    };
+    for (const auto& [value, shown] : cases) {
+        try {
+            SettingApplier::read("Osc 1 Waveform", value, "test");
+            ADD_FAILURE() << "accepted";
+        } catch (const HostError& error) {
+            const std::string message = error.what();
+            EXPECT_NE(message.find(shown), std::string::npos) << message.substr(0, 300);
+            EXPECT_LT(message.size(), 400u);
+        }
+    }
+}
+
+// --automate reads its values as --param does, in the mode the settings choose.
+TEST(SettingApplier, ReadsAValueAfterTheSettings) {
+    const std::vector<ParameterSetting> settings{
+        SettingApplier::read("Filter Pass Type", "High", "line 1")};
+    std::vector<std::string> warnings;
+    const float value = SettingApplier::valueAfter(
+        settings, SettingApplier::read("Filter Cutoff", "800 Hz", "--automate"), warnings);
+    Instrument instrument;
+    instrument.setParameter(kFilterPassType, 1.0f / 3.0f);
+    instrument.setParameter(kFilterCutoff, value);
+    EXPECT_EQ(instrument.displayText(kFilterCutoff).view(), "800");
+    EXPECT_TRUE(warnings.empty());
+
+    SettingApplier::valueAfter(
+        settings, SettingApplier::read("Filter Cutoff", "90 kHz", "--automate"), warnings);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("(--automate) is beyond its range"), std::string::npos);
 }
 
 } // namespace
