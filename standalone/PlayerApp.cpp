@@ -87,6 +87,7 @@ int PlayerApp::play(const PlayerOptions& options) {
             }
             if (player->serverStopped()) {
                 player.reset();
+                StopRequest::listen();
                 if (!options.wait) {
                     err << "quor: the JACK server stopped\n";
                     ending = ExitCode::serverStopped;
@@ -108,6 +109,7 @@ int PlayerApp::play(const PlayerOptions& options) {
 
 std::unique_ptr<JackPlayer> PlayerApp::start(InstrumentSession& session,
                                              const PlayerOptions& options) {
+    const StopRequest::Deferral deferral;
     auto player = std::make_unique<JackPlayer>(session, options.clientName, options.serverName);
     if (options.connect) {
         player->connectToSystem();

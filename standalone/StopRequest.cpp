@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <csignal>
+#include <pthread.h>
 
 namespace quor {
 
@@ -14,6 +15,15 @@ std::atomic<bool> stopFlag{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it");
 
 std::array<struct sigaction, kSignals.size()> previous{};
+
+sigset_t stopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int number : kSignals) {
+        sigaddset(&set, number);
+    }
+    return set;
+}
 
 extern "C" void onStopSignal(int) {
     stopFlag.store(true, std::memory_order_relaxed);
@@ -35,6 +45,20 @@ StopRequest::~StopRequest() {
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
         sigaction(kSignals[i], &previous[i], nullptr);
     }
+}
+
+StopRequest::Deferral::Deferral() {
+    const sigset_t held = stopSignals();
+    pthread_sigmask(SIG_BLOCK, &held, nullptr);
+}
+
+StopRequest::Deferral::~Deferral() {
+    listen();
+}
+
+void StopRequest::listen() {
+    const sigset_t held = stopSignals();
+    pthread_sigmask(SIG_UNBLOCK, &held, nullptr);
 }
 
 bool StopRequest::requested() {

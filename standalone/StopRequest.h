@@ -13,6 +13,24 @@ public:
     StopRequest(const StopRequest&) = delete;
     StopRequest& operator=(const StopRequest&) = delete;
 
+    // [main thread] Holds the stop signals back from this thread while it
+    // lives; threads started meanwhile (JACK's) never take them. A library
+    // call interrupted half way (a client's activation) would fail where a
+    // signal that waits for it only ends the program cleanly.
+    class Deferral {
+    public:
+        Deferral();
+        ~Deferral();
+        Deferral(const Deferral&) = delete;
+        Deferral& operator=(const Deferral&) = delete;
+    };
+
+    // [main thread] Lets the stop signals reach this thread again. libjack
+    // puts back the signal mask it found at its first client's opening when
+    // its last client closes, which may be a Deferral's: call this after
+    // closing a client.
+    static void listen();
+
     // [any thread]
     static bool requested();
     // [main thread] Quitting for another reason (the window closed).
