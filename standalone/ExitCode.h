@@ -24,7 +24,7 @@ struct ExitCodeInfo {
 
 inline constexpr std::array<ExitCodeInfo, 8> kExitCodes{{
     {ExitCode::ok, "quit by the user (window closed, Ctrl+C, SIGTERM), state saved"},
-    {ExitCode::failure, "another failure: a patch or the state could not be read or written"},
+    {ExitCode::failure, "another failure: a patch file that cannot be read, a client JACK refuses"},
     {ExitCode::usage, "the command line cannot be carried out as written"},
     {ExitCode::noServer, "no JACK server is running (the player never starts one)"},
     {ExitCode::serverStopped, "the JACK server stopped while playing (see --wait)"},

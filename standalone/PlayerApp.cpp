@@ -29,7 +29,7 @@ constexpr auto kTick = std::chrono::milliseconds(EditorWindowHost::kTickMs);
 constexpr int kTicksBetweenTries = 20;
 
 std::optional<std::filesystem::path> statePath(const PlayerOptions& options) {
-    return options.state ? options.state : StateFile::defaultPath();
+    return options.state ? options.state : StateFile::defaultPath(options.clientName);
 }
 
 std::string titleFor(const PlayerOptions& options) {
@@ -134,7 +134,9 @@ std::unique_ptr<JackPlayer> PlayerApp::waitForServer(InstrumentSession& session,
             try {
                 return start(session, options);
             } catch (const PlayerError& error) {
-                if (error.code() != ExitCode::noServer) {
+                // A server still starting up may refuse a client it takes a
+                // moment later.
+                if (error.code() != ExitCode::noServer && error.code() != ExitCode::failure) {
                     throw;
                 }
             }

@@ -129,7 +129,8 @@ Options:
                      or "osc1_waveform = Saw", '#' starting a comment
   --state FILE       where the last sound is restored from on start and saved
                      to on quitting (default: $XDG_CONFIG_HOME/quor/state,
-                     $XDG_CONFIG_HOME being ~/.config when unset)
+                     $XDG_CONFIG_HOME being ~/.config when unset, and
+                     state-NAME there for a player with another --name)
   --wait             when the JACK server stops, wait for a new one and go on
                      playing on it instead of quitting
   -h, --help         print this manual and exit
@@ -147,10 +148,12 @@ which:
     }
     text += R"(
 Examples:
-  jackd -d alsa &                     (or PipeWire's JACK, pw-jack)
-  quor --connect                      play from every MIDI keyboard
-  quor --no-gui --midi-from a2j:Keystation --audio-to system:playback_1
+  quor --connect
+      play from every MIDI keyboard, out of the first two playback ports
+  quor --no-gui --midi-from a2j:keyboard --audio-to system:playback_1
+      headless, from one keyboard, both channels into one port
   quor --patch bass.patch --name bass
+      a second player beside the first, at another sound, with its own state
 )";
     return text;
 }

@@ -16,6 +16,8 @@ namespace quor {
 
 namespace {
 
+constexpr const char* kDefaultClient = "quor";
+
 std::string reason(int error) {
     return std::strerror(error);
 }
@@ -61,14 +63,15 @@ int writeAll(int fd, std::span<const std::uint8_t> bytes) {
 
 } // namespace
 
-std::optional<std::filesystem::path> StateFile::defaultPath() {
+std::optional<std::filesystem::path> StateFile::defaultPath(const std::string& clientName) {
+    const std::string name = clientName == kDefaultClient ? "state" : "state-" + clientName;
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config != nullptr && std::filesystem::path(config).is_absolute()) {
-        return std::filesystem::path(config) / "quor" / "state";
+        return std::filesystem::path(config) / "quor" / name;
     }
     const char* home = std::getenv("HOME");
     if (home != nullptr && *home != '\0') {
-        return std::filesystem::path(home) / ".config" / "quor" / "state";
+        return std::filesystem::path(home) / ".config" / "quor" / name;
     }
     return std::nullopt;
 }

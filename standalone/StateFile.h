@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace quor {
@@ -17,8 +18,9 @@ public:
     explicit StateFile(std::filesystem::path path) : target(std::move(path)) {}
 
     // $XDG_CONFIG_HOME/quor/state, ~/.config/quor/state when that is unset
-    // or not absolute; none when neither variable helps.
-    static std::optional<std::filesystem::path> defaultPath();
+    // or not absolute; none when neither variable helps. A player under
+    // another client name keeps its own: state-NAME beside it.
+    static std::optional<std::filesystem::path> defaultPath(const std::string& clientName);
 
     const std::filesystem::path& path() const { return target; }
 

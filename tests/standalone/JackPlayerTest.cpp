@@ -88,14 +88,23 @@ std::size_t firstSound(const std::vector<float>& samples) {
 
 class JackPlayerTest : public PlayerFixture {
 protected:
-    // The phrase played live through the player.
+    // The phrase played live through a fresh player. A machine too busy for
+    // the dummy backend's clock skips a period, and the player hears the rest
+    // of the phrase late: such a take is played again on a new player.
     void playLive(const std::vector<std::string>& arguments) {
-        startPlayer(arguments);
-        JackRig rig(server->name(), "quor");
-        ASSERT_TRUE(rig.connected());
-        ASSERT_TRUE(rig.take(kPhrase, kTake));
-        left = rig.left();
-        right = rig.right();
+        constexpr int kAttempts = 3;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            startPlayer(arguments);
+            JackRig rig(server->name(), "quor");
+            ASSERT_TRUE(rig.connected());
+            if (rig.take(kPhrase, kTake)) {
+                left = rig.left();
+                right = rig.right();
+                return;
+            }
+            player.reset();
+        }
+        FAIL() << "no whole take in " << kAttempts << " attempts";
     }
 
     // The phrase rendered by quor-render, interleaved.

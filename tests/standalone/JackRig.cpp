@@ -77,11 +77,12 @@ bool JackRig::take(const std::vector<TimedMidi>& played, std::uint32_t frames) {
     recordedLeft.assign(frames, 0.0f);
     recordedRight.assign(frames, 0.0f);
     recorded.store(0);
+    broken.store(false);
     started.store(false);
     armed.store(true);
-    const bool complete = waitUntil([&] { return recorded.load() >= frames; }, 20.0);
+    waitUntil([&] { return recorded.load() >= frames || broken.load(); }, 20.0);
     armed.store(false);
-    return complete;
+    return recorded.load() >= frames && !broken.load();
 }
 
 int JackRig::feed(jack_nframes_t frames, void* rig) {
@@ -113,7 +114,11 @@ int JackRig::record(jack_nframes_t frames, void* rig) {
     const jack_nframes_t now = jack_last_frame_time(self.recorder);
     const std::uint32_t from = now - self.startFrame;
     const auto capacity = static_cast<std::uint32_t>(self.recordedLeft.size());
-    if (from != self.recorded.load() || from >= capacity) {
+    if (from >= capacity) {
+        return 0;
+    }
+    if (from != self.recorded.load()) {
+        self.broken.store(true);
         return 0;
     }
     const std::uint32_t count = std::min<std::uint32_t>(frames, capacity - from);

@@ -30,7 +30,7 @@ public:
     bool connected() const { return isConnected; }
     // Plays the events from the next period on and records `frames` frames
     // from its first; waits at most a few seconds. Answers whether the take
-    // is complete.
+    // is complete: false as soon as a period goes missing.
     bool take(const std::vector<TimedMidi>& events, std::uint32_t frames);
     const std::vector<float>& left() const { return recordedLeft; }
     const std::vector<float>& right() const { return recordedRight; }
@@ -55,6 +55,7 @@ private:
     std::atomic<bool> armed{false};
     std::atomic<bool> started{false};
     std::atomic<std::uint32_t> recorded{0};
+    std::atomic<bool> broken{false};
     jack_nframes_t startFrame = 0;
 };
 

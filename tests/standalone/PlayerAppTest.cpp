@@ -4,9 +4,11 @@
 #include "PlayerFixture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace quor::test {
 namespace {
@@ -129,12 +131,13 @@ TEST_F(PlayerAppTest, SaysSoAndEndsWhenTheServerIsKilledMidPlay) {
 TEST_F(PlayerAppTest, WithWaitGoesOnPlayingOnTheNextServer) {
     startPlayer({"--wait", "--state", (folder / "state").string()});
     server->kill();
+    ASSERT_TRUE(player->says("waiting for a new one")) << player->errors();
     server = std::make_unique<JackTestServer>(*server);
     ASSERT_TRUE(server->ready());
     ASSERT_TRUE(JackRig::waitForPlayer(server->name(), "quor")) << player->errors();
+    ASSERT_TRUE(player->says("playing as 'quor'")) << player->output();
     player->signal(SIGTERM);
     EXPECT_EQ(player->exitCode(), 0);
-    EXPECT_NE(player->errors().find("waiting for a new one"), std::string::npos);
 }
 
 } // namespace

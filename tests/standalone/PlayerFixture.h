@@ -30,10 +30,11 @@ protected:
         std::filesystem::remove_all(folder);
     }
 
-    // Starts the player and waits for its ports.
+    // Starts the player and waits until it plays, connected as asked.
     void startPlayer(std::vector<std::string> arguments, const std::string& name = "quor") {
         arguments.insert(arguments.begin(), "--no-gui");
         player = std::make_unique<QuorProcess>(server->name(), arguments, folder);
+        ASSERT_TRUE(player->says("playing as")) << player->errors();
         ASSERT_TRUE(JackRig::waitForPlayer(server->name(), name)) << player->errors();
     }
 

@@ -2,11 +2,13 @@
 
 #include "JackTestServer.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quor::test {
@@ -62,6 +64,20 @@ int QuorProcess::exitCode(double seconds) {
 
 std::string QuorProcess::errors() const {
     return contents(errPath);
+}
+
+bool QuorProcess::says(const std::string& text, double seconds) const {
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    for (;;) {
+        if (output().find(text) != std::string::npos || errors().find(text) != std::string::npos) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 std::string QuorProcess::output() const {

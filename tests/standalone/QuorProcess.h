@@ -21,6 +21,8 @@ public:
     // The exit code, or -1 when it did not end within `seconds`.
     int exitCode(double seconds = 10.0);
     std::string errors() const;
+    // Waits at most `seconds` for the text in the output or the errors.
+    bool says(const std::string& text, double seconds = 10.0) const;
     std::string output() const;
 
 private:

@@ -59,16 +59,19 @@ TEST_F(StateFileTest, AFileTooLargeForAnyStateIsAnError) {
     EXPECT_THROW(StateFile(folder / "state").load(), HostError);
 }
 
-TEST(StateFileDefaultTest, FollowsXdgConfigHomeThenHome) {
+TEST(StateFileDefaultTest, FollowsXdgConfigHomeThenHomeOnePerClientName) {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     const std::string savedConfig = config ? config : "";
     ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
     ::setenv("HOME", "/home/player", 1);
-    EXPECT_EQ(StateFile::defaultPath(), std::filesystem::path("/cfg/quor/state"));
+    EXPECT_EQ(StateFile::defaultPath("quor"), std::filesystem::path("/cfg/quor/state"));
+    EXPECT_EQ(StateFile::defaultPath("bass"), std::filesystem::path("/cfg/quor/state-bass"));
     ::setenv("XDG_CONFIG_HOME", "relative", 1);
-    EXPECT_EQ(StateFile::defaultPath(), std::filesystem::path("/home/player/.config/quor/state"));
+    EXPECT_EQ(StateFile::defaultPath("quor"),
+              std::filesystem::path("/home/player/.config/quor/state"));
     ::unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(StateFile::defaultPath(), std::filesystem::path("/home/player/.config/quor/state"));
+    EXPECT_EQ(StateFile::defaultPath("quor"),
+              std::filesystem::path("/home/player/.config/quor/state"));
     if (config != nullptr) {
         ::setenv("XDG_CONFIG_HOME", savedConfig.c_str(), 1);
     }
