@@ -121,7 +121,7 @@ std::unique_ptr<JackPlayer> PlayerApp::start(InstrumentSession& session,
     const double milliseconds = 1000.0 * player->period() / player->sampleRate();
     char line[160];
     std::snprintf(line, sizeof line,
-                  "quor: playing as '%s' at %u Hz, %u frames a period (%.1f ms latency)\n",
+                  "quor: playing as '%s' at %u Hz, %u frames a period (%.1f ms)\n",
                   options.clientName.c_str(), player->sampleRate(), player->period(), milliseconds);
     out << line << std::flush;
     return player;
