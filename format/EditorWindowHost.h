@@ -47,7 +47,9 @@ private:
     gui::SharedPointer<gui::CFrame> frame;
     std::unique_ptr<gui::PlatformWindow> window;
     bool inTick = false;
+#ifdef _WIN32
     bool comInitialised = false;
+#endif
 };
 
 } // namespace quor

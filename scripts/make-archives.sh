@@ -56,6 +56,7 @@ linux=quor-$version-linux-x86_64
 mkdir -p "$work/$linux"
 add_builds "$linux_bin" "$work/$linux" Quor.so Quor.lv2 Quor.clap Quor.vst3 quor-render \
     quor-editor-png quor
+cp "$root/packaging/linux/quor.desktop" "$root/packaging/linux/quor.svg" "$work/$linux/"
 add_documents "$work/$linux" "$root/packaging/archive/README-linux.md"
 tar -C "$work" -czf "$out/$linux.tar.gz" "$linux"
 echo "$out/$linux.tar.gz"

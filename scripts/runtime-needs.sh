@@ -47,8 +47,10 @@ if [ ${#elves[@]} -gt 0 ]; then
         runtime_library "$library" || echo "$library $user"
     done | awk '{ users[$1] = users[$1] (users[$1] ? ", " : "") $2 } END { for (l in users) print l, users[l] }' |
         sort | while read -r library users; do
-            path=$(ldconfig -p | awk -v l="$library" '$1 == l && /x86-64/ { print $NF; exit }')
-            package=$( [ -n "$path" ] && dpkg -S "$(realpath "$path")" 2>/dev/null | cut -d: -f1 | head -1)
+            # Each reader takes its whole input: one that stops early kills
+            # the writer with SIGPIPE, which pipefail makes a failure.
+            path=$(ldconfig -p | awk -v l="$library" '$1 == l && /x86-64/ && !p { p = $NF } END { print p }')
+            package=$( [ -n "$path" ] && dpkg -S "$(realpath "$path")" 2>/dev/null | cut -d: -f1 | sed -n 1p)
             echo "- \`$library\`${package:+ (Debian and Ubuntu package \`$package\`)}, for $users"
         done
 fi

@@ -50,26 +50,8 @@ struct Callout {
 
 // Where on a control its line ends: its middle.
 CPoint middleOf(const quor::layout::ControlPlacement& control) {
-    struct Size {
-        ControlKind kind;
-        int width;
-        int height;
-    };
-    constexpr Size kSizes[] = {
-        {ControlKind::smallKnob, quor::layout::kSmallKnobHeight, quor::layout::kSmallKnobHeight},
-        {ControlKind::largeKnob, quor::layout::kLargeKnobHeight, quor::layout::kLargeKnobHeight},
-        {ControlKind::readout, quor::layout::kReadoutWidth, quor::layout::kReadoutHeight},
-        {ControlKind::slider, 12, 36},
-        {ControlKind::oscSwitch, quor::layout::kSwitchWidth, quor::layout::kSwitchHeight},
-        {ControlKind::light, quor::layout::kLightSize, quor::layout::kLightSize},
-        {ControlKind::menu, quor::layout::kMenuWidth, quor::layout::kMenuHeight},
-    };
-    for (const Size& size : kSizes) {
-        if (size.kind == control.kind) {
-            return {control.x + size.width / 2, control.y + size.height / 2};
-        }
-    }
-    return {control.x, control.y};
+    const quor::gui::CRect place = quor::layout::placeOf(control);
+    return {(place.left + place.right) / 2, (place.top + place.bottom) / 2};
 }
 
 // What the player calls a control: its parameter's name, or what the

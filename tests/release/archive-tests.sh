@@ -23,7 +23,8 @@ linux=$(ls "$work"/dist/*-linux-x86_64.tar.gz) || fail "no Linux archive"
 mkdir "$work/linux" && tar -C "$work/linux" -xzf "$linux" || fail "cannot unpack $linux"
 folder=$(ls -d "$work"/linux/*/)
 for file in Quor.so Quor.vst3/Contents/x86_64-linux/Quor.so quor-render quor-editor-png README.md \
-    LICENSE LICENSE.LiberationFonts docs/parameters.md docs/installing.md examples/demo.patch; do
+    LICENSE LICENSE.LiberationFonts docs/parameters.md docs/installing.md examples/demo.patch \
+    quor quor.desktop quor.svg; do
     [ -e "$folder/$file" ] || fail "the Linux archive has no $file"
 done
 # The README inside speaks to someone holding the archive, not a checkout,

@@ -79,6 +79,8 @@ optional() { # source path mode
 optional "$root/docs/manual.md" usr/share/doc/quor/manual.md -rw-r--r--
 optional "$linux_bin/quor" usr/bin/quor -rwxr-xr-x
 optional "$linux_bin/quor" usr/share/man/man1/quor.1.gz -rw-r--r--
+optional "$root/packaging/linux/quor.desktop" usr/share/applications/quor.desktop -rw-r--r--
+optional "$root/packaging/linux/quor.svg" usr/share/icons/hicolor/scalable/apps/quor.svg -rw-r--r--
 # Every program has its man page, and nothing lies outside the folders a
 # package of this kind owns files in.
 awk '$1 ~ /^\.\/usr\/bin\/./ { sub(".*/", "", $1); print $1 }' "$work/entries" | while read -r name; do
