@@ -18,6 +18,8 @@ packages=(
   amsynth
   # the LV2 build and its tests: headers, lilv as the host, lv2info, sord_validate
   lv2-dev liblilv-dev lilv-utils sordi
+  # an LV2 host that lists the bundle's presets
+  jalv
   # the Windows build
   g++-mingw-w64-x86-64 mingw-w64-tools wine wine64
   # release archives, the Debian package and the Windows installer
