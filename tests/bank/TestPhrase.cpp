@@ -22,28 +22,20 @@ std::uint32_t framesHeld(const TestPhrase::Note& note) {
     return note.beats * kFramesPerBeat * 9 / 10;
 }
 
-struct TimedEvent {
-    std::uint32_t frame;
-    SessionEvent event;
-};
+} // namespace
 
-std::vector<TimedEvent> phraseEvents() {
-    std::vector<TimedEvent> events;
-    for (const TestPhrase::Note& note : TestPhrase::kNotes) {
+std::vector<TestPhrase::NoteEvent> TestPhrase::noteEvents() {
+    std::vector<NoteEvent> events;
+    for (const Note& note : kNotes) {
         const std::uint32_t start = note.startBeat * kFramesPerBeat;
-        events.push_back({start, SessionEvent::midiMessage(0, SessionEvent::kNoteOn,
-                                                           static_cast<std::uint8_t>(note.key),
-                                                           TestPhrase::kVelocity)});
-        events.push_back({start + framesHeld(note),
-                          SessionEvent::midiMessage(0, SessionEvent::kNoteOff,
-                                                    static_cast<std::uint8_t>(note.key), 64)});
+        const auto key = static_cast<std::uint8_t>(note.key);
+        events.push_back({start, SessionEvent::kNoteOn, key, kVelocity});
+        events.push_back({start + framesHeld(note), SessionEvent::kNoteOff, key, 64});
     }
     std::stable_sort(events.begin(), events.end(),
-                     [](const TimedEvent& a, const TimedEvent& b) { return a.frame < b.frame; });
+                     [](const NoteEvent& a, const NoteEvent& b) { return a.frame < b.frame; });
     return events;
 }
-
-} // namespace
 
 std::vector<std::uint8_t> TestPhrase::midiFile() {
     MidiBuilder::Track track;
@@ -66,7 +58,7 @@ std::vector<float> TestPhrase::render(const std::array<float, kNumParams>& value
     for (const ParameterIndex index : restoreOrder()) {
         session.setParameter(index, values[static_cast<std::size_t>(index)]);
     }
-    const std::vector<TimedEvent> events = phraseEvents();
+    const std::vector<NoteEvent> events = noteEvents();
     std::vector<float> interleaved;
     std::vector<float> left(kBlock);
     std::vector<float> right(kBlock);
@@ -77,9 +69,8 @@ std::vector<float> TestPhrase::render(const std::array<float, kNumParams>& value
             session.reportTempo(kTempo);
             InstrumentSession::Block block(session, left.data(), right.data(), length);
             for (; next != events.end() && next->frame < start + length; ++next) {
-                SessionEvent event = next->event;
-                event.frame = next->frame - start;
-                block.apply(event);
+                block.apply(SessionEvent::midiMessage(next->frame - start, next->status, next->key,
+                                                      next->velocity));
             }
         }
         for (std::uint32_t i = 0; i < length; ++i) {

@@ -26,6 +26,16 @@ public:
     static constexpr std::array<Note, 5> kNotes{
         {{36, 0, 1}, {48, 1, 1}, {60, 2, 1}, {72, 3, 1}, {60, 4, 4}}};
 
+    // A note on or off at a frame of the rendering at kSampleRate.
+    struct NoteEvent {
+        std::uint32_t frame;
+        std::uint8_t status;
+        std::uint8_t key;
+        std::uint8_t velocity;
+    };
+    // In frame order.
+    static std::vector<NoteEvent> noteEvents();
+
     // A Standard MIDI File of the phrase.
     static std::vector<std::uint8_t> midiFile();
     // Both channels interleaved, as quor-render's raw format writes them,
