@@ -1,9 +1,12 @@
 #include "bank/BankWriter.h"
 
+#include "format/InstrumentSession.h"
 #include "lv2/Lv2Ports.h"
+#include "vst3/Vst3Parameters.h"
 
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -154,6 +157,71 @@ std::string BankWriter::lv2Preset(const PresetFile& preset) const {
     }
     out << " .\n";
     return out.str();
+}
+
+namespace {
+
+// The component's class as the container names it: its four 32-bit groups
+// in hexadecimal.
+constexpr std::string_view kComponentClass = "4FEE12D88F024AEEB27093D0ECD6C379";
+
+void appendLittleEndian(std::string& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+        out += static_cast<char>((value >> (8 * i)) & 0xFFu);
+    }
+}
+
+std::string componentState(const std::array<float, kNumParams>& values) {
+    InstrumentSession session;
+    for (const ParameterIndex index : restoreOrder()) {
+        session.setParameter(index, values[static_cast<std::size_t>(index)]);
+    }
+    const std::vector<std::uint8_t> blob = session.saveState();
+    return {blob.begin(), blob.end()};
+}
+
+// The controller's state: the values as a host sets them.
+std::string controllerState(const std::array<float, kNumParams>& values) {
+    std::string text = "quor-controller 1\n";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto index = static_cast<ParameterIndex>(i);
+        std::array<char, 32> number{};
+        const auto written = std::to_chars(number.data(), number.data() + number.size(),
+                                           vst3params::fromNormalised(index, values[i]));
+        text.append(parameterTable[i].symbol)
+            .append("=")
+            .append(number.data(), written.ptr)
+            .append("\n");
+    }
+    return text;
+}
+
+} // namespace
+
+std::string BankWriter::vstPresetPath(const PresetFile& preset) {
+    return preset.category + "/" + preset.name + ".vstpreset";
+}
+
+std::string BankWriter::vstPreset(const PresetFile& preset) {
+    constexpr std::uint64_t kHeaderSize = 4 + 4 + 32 + 8;
+    const auto values = preset.values();
+    const std::string component = componentState(values);
+    const std::string controller = controllerState(values);
+    std::string out = "VST3";
+    appendLittleEndian(out, 1, 4);
+    out += kComponentClass;
+    appendLittleEndian(out, kHeaderSize + component.size() + controller.size(), 8);
+    out += component;
+    out += controller;
+    out += "List";
+    appendLittleEndian(out, 2, 4);
+    out += "Comp";
+    appendLittleEndian(out, kHeaderSize, 8);
+    appendLittleEndian(out, component.size(), 8);
+    out += "Cont";
+    appendLittleEndian(out, kHeaderSize + component.size(), 8);
+    appendLittleEndian(out, controller.size(), 8);
+    return out;
 }
 
 } // namespace quor

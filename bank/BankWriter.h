@@ -23,6 +23,13 @@ public:
     std::string lv2Preset(const PresetFile& preset) const;
     static std::string lv2PresetPath(const PresetFile& preset);
 
+    // A VST 3 preset file: the container's header naming the component's
+    // class, the component's state ('Comp'), the controller's ('Cont') and
+    // the chunk list.
+    static std::string vstPreset(const PresetFile& preset);
+    // Where a bundle keeps it, under Contents/Resources/Presets.
+    static std::string vstPresetPath(const PresetFile& preset);
+
     const std::vector<PresetFile>& presets() const { return bank; }
 
 private:

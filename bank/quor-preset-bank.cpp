@@ -4,6 +4,7 @@
 //   quor-preset-bank PRESETS_DIR manual FILE    the manual's table (Markdown)
 //   quor-preset-bank PRESETS_DIR lv2 BUNDLE     presets/*.ttl in the bundle,
 //                                               listed at the end of its manifest.ttl
+//   quor-preset-bank PRESETS_DIR vst3 FOLDER    CATEGORY/NAME.vstpreset files
 // A file whose contents would not change is left untouched, so nothing that
 // depends on it rebuilds.
 
@@ -46,11 +47,19 @@ void writeLv2(const quor::BankWriter& writer, const std::filesystem::path& bundl
     }
 }
 
+void writeVst3(const quor::BankWriter& writer, const std::filesystem::path& folder) {
+    for (const quor::PresetFile& preset : writer.presets()) {
+        const std::filesystem::path path = folder / quor::BankWriter::vstPresetPath(preset);
+        std::filesystem::create_directories(path.parent_path());
+        writeFile(path, quor::BankWriter::vstPreset(preset));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::cerr << "usage: quor-preset-bank PRESETS_DIR table|manual|lv2 OUTPUT\n";
+        std::cerr << "usage: quor-preset-bank PRESETS_DIR table|manual|lv2|vst3 OUTPUT\n";
         return 2;
     }
     try {
@@ -62,6 +71,8 @@ int main(int argc, char** argv) {
             writeFile(argv[3], writer.manualTable());
         } else if (what == "lv2") {
             writeLv2(writer, argv[3]);
+        } else if (what == "vst3") {
+            writeVst3(writer, argv[3]);
         } else {
             std::cerr << "quor-preset-bank: unknown output '" << what << "'\n";
             return 2;

@@ -13,6 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 namespace quor::vst3test {
@@ -138,6 +143,66 @@ TEST(Vst3Presets, SelectingAProgramSetsItsValuesTellsTheHostAndPlaysItsSound) {
                     TestPhrase::render(bank[p].values, kFrames))
             << "the VST 3 component and the instrument differ";
         host.stop();
+    }
+}
+
+// A .vstpreset file's chunks by id, after its header is checked.
+std::map<std::string, std::vector<std::uint8_t>> chunksOf(const std::vector<std::uint8_t>& file) {
+    const auto number = [&](std::size_t at, int bytes) {
+        std::uint64_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i) {
+            value = (value << 8) | file.at(at + static_cast<std::size_t>(i));
+        }
+        return value;
+    };
+    const auto text = [&](std::size_t at, std::size_t size) {
+        return std::string(file.begin() + static_cast<std::ptrdiff_t>(at),
+                           file.begin() + static_cast<std::ptrdiff_t>(at + size));
+    };
+    std::map<std::string, std::vector<std::uint8_t>> chunks;
+    EXPECT_EQ(text(0, 4), "VST3");
+    EXPECT_EQ(number(4, 4), 1u);
+    EXPECT_EQ(text(8, 32), "4FEE12D88F024AEEB27093D0ECD6C379") << "the component's class";
+    const std::size_t list = number(40, 8);
+    EXPECT_EQ(text(list, 4), "List");
+    const std::size_t count = number(list + 4, 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t entry = list + 8 + i * 20;
+        const std::size_t offset = number(entry + 4, 8);
+        const std::size_t size = number(entry + 12, 8);
+        chunks[text(entry, 4)] =
+            std::vector<std::uint8_t>(file.begin() + static_cast<std::ptrdiff_t>(offset),
+                                      file.begin() + static_cast<std::ptrdiff_t>(offset + size));
+    }
+    return chunks;
+}
+
+TEST(Vst3Presets, TheBundlesPresetFilesRestoreEveryProgram) {
+    const std::filesystem::path folder =
+        std::filesystem::path(kBundlePath) / "Contents" / "Resources" / "Presets";
+    for (const FactoryPreset& preset : FactoryBank::presets()) {
+        SCOPED_TRACE(std::string(preset.name));
+        std::ifstream in(folder / std::string(preset.category) /
+                             (std::string(preset.name) + ".vstpreset"),
+                         std::ios::binary);
+        ASSERT_TRUE(in);
+        const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in),
+                                             std::istreambuf_iterator<char>()};
+        auto chunks = chunksOf(file);
+        ASSERT_EQ(chunks.count("Comp"), 1u);
+        ASSERT_EQ(chunks.count("Cont"), 1u);
+        Vst3TestHost host;
+        ASSERT_TRUE(host.ok()) << host.error();
+        ASSERT_EQ(host.loadState(chunks["Comp"]), kResultOk);
+        MemoryStream controllerState(chunks["Cont"]);
+        ASSERT_EQ(host.controller()->setState(&controllerState), kResultOk);
+        for (std::size_t i = 0; i < parameterTable.size(); ++i) {
+            const auto index = static_cast<ParameterIndex>(i);
+            EXPECT_EQ(host.value(parameterTable[i].id),
+                      vst3params::fromNormalised(index, preset.values[i]))
+                << parameterTable[i].symbol;
+        }
+        EXPECT_EQ(host.saveState(), chunks["Comp"]) << "the component holds the preset's state";
     }
 }
 
