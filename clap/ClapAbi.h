@@ -125,8 +125,8 @@ struct clap_plugin_entry {
 // --- Events ---------------------------------------------------------------------
 
 struct clap_event_header {
-    std::uint32_t size;  // of the whole event, header included
-    std::uint32_t time;  // frame within the block
+    std::uint32_t size; // of the whole event, header included
+    std::uint32_t time; // frame within the block
     std::uint16_t space_id;
     std::uint16_t type;
     std::uint32_t flags;
@@ -422,7 +422,8 @@ struct clap_host_thread_check {
     bool (*is_audio_thread)(const clap_host* host);
 };
 
-// --- Extension: timer support ---------------------------------------------------------------------
+// --- Extension: timer support
+// ---------------------------------------------------------------------
 
 inline constexpr const char* CLAP_EXT_TIMER_SUPPORT = "clap.timer-support";
 
@@ -437,7 +438,8 @@ struct clap_host_timer_support {
     bool (*unregister_timer)(const clap_host* host, clap_id timer_id);
 };
 
-// --- Extension: GUI -------------------------------------------------------------------------------
+// --- Extension: GUI
+// -------------------------------------------------------------------------------
 
 inline constexpr const char* CLAP_EXT_GUI = "clap.gui";
 inline constexpr const char* CLAP_WINDOW_API_WIN32 = "win32";
@@ -497,11 +499,151 @@ struct clap_host_gui {
     void (*closed)(const clap_host* host, bool was_destroyed);
 };
 
+// --- Factory: preset discovery
+// --------------------------------------------------------------------- A host asks the module for
+// this factory to index presets without making a plug-in: providers declare where presets live and
+// read their metadata.
+
+inline constexpr const char* CLAP_PRESET_DISCOVERY_FACTORY_ID = "clap.preset-discovery-factory/2";
+inline constexpr const char* CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT =
+    "clap.preset-discovery-factory/draft-2";
+
+using clap_timestamp = std::uint64_t;
+inline constexpr clap_timestamp CLAP_TIMESTAMP_UNKNOWN = 0;
+
+enum clap_preset_discovery_location_kind : std::uint32_t {
+    CLAP_PRESET_DISCOVERY_LOCATION_FILE = 0,
+    CLAP_PRESET_DISCOVERY_LOCATION_PLUGIN = 1,
+};
+
+enum clap_preset_discovery_flags : std::uint32_t {
+    CLAP_PRESET_DISCOVERY_IS_FACTORY_CONTENT = 1u << 0,
+    CLAP_PRESET_DISCOVERY_IS_USER_CONTENT = 1u << 1,
+    CLAP_PRESET_DISCOVERY_IS_DEMO_CONTENT = 1u << 2,
+    CLAP_PRESET_DISCOVERY_IS_FAVORITE = 1u << 3,
+};
+
+struct clap_universal_plugin_id {
+    const char* abi;
+    const char* id;
+};
+
+struct clap_preset_discovery_metadata_receiver {
+    void* receiver_data;
+    void (*on_error)(const clap_preset_discovery_metadata_receiver* receiver, std::int32_t os_error,
+                     const char* error_message);
+    bool (*begin_preset)(const clap_preset_discovery_metadata_receiver* receiver, const char* name,
+                         const char* load_key);
+    void (*add_plugin_id)(const clap_preset_discovery_metadata_receiver* receiver,
+                          const clap_universal_plugin_id* plugin_id);
+    void (*set_soundpack_id)(const clap_preset_discovery_metadata_receiver* receiver,
+                             const char* soundpack_id);
+    void (*set_flags)(const clap_preset_discovery_metadata_receiver* receiver, std::uint32_t flags);
+    void (*add_creator)(const clap_preset_discovery_metadata_receiver* receiver,
+                        const char* creator);
+    void (*set_description)(const clap_preset_discovery_metadata_receiver* receiver,
+                            const char* description);
+    void (*set_timestamps)(const clap_preset_discovery_metadata_receiver* receiver,
+                           clap_timestamp creation_time, clap_timestamp modification_time);
+    void (*add_feature)(const clap_preset_discovery_metadata_receiver* receiver,
+                        const char* feature);
+    void (*add_extra_info)(const clap_preset_discovery_metadata_receiver* receiver, const char* key,
+                           const char* value);
+};
+
+struct clap_preset_discovery_filetype {
+    const char* name;
+    const char* description;
+    const char* file_extension;
+};
+
+struct clap_preset_discovery_location {
+    std::uint32_t flags;
+    const char* name;
+    std::uint32_t kind;
+    const char* location;
+};
+
+struct clap_preset_discovery_soundpack {
+    std::uint32_t flags;
+    const char* id;
+    const char* name;
+    const char* description;
+    const char* homepage_url;
+    const char* vendor;
+    const char* image_path;
+    clap_timestamp release_timestamp;
+};
+
+struct clap_preset_discovery_provider_descriptor {
+    clap_version clap_version;
+    const char* id;
+    const char* name;
+    const char* vendor;
+};
+
+struct clap_preset_discovery_provider {
+    const clap_preset_discovery_provider_descriptor* desc;
+    void* provider_data;
+    bool (*init)(const clap_preset_discovery_provider* provider);
+    void (*destroy)(const clap_preset_discovery_provider* provider);
+    bool (*get_metadata)(const clap_preset_discovery_provider* provider,
+                         std::uint32_t location_kind, const char* location,
+                         const clap_preset_discovery_metadata_receiver* metadata_receiver);
+    const void* (*get_extension)(const clap_preset_discovery_provider* provider,
+                                 const char* extension_id);
+};
+
+struct clap_preset_discovery_indexer {
+    clap_version clap_version;
+    const char* name;
+    const char* vendor;
+    const char* url;
+    const char* version;
+    void* indexer_data;
+    bool (*declare_filetype)(const clap_preset_discovery_indexer* indexer,
+                             const clap_preset_discovery_filetype* filetype);
+    bool (*declare_location)(const clap_preset_discovery_indexer* indexer,
+                             const clap_preset_discovery_location* location);
+    bool (*declare_soundpack)(const clap_preset_discovery_indexer* indexer,
+                              const clap_preset_discovery_soundpack* soundpack);
+    const void* (*get_extension)(const clap_preset_discovery_indexer* indexer,
+                                 const char* extension_id);
+};
+
+struct clap_preset_discovery_factory {
+    std::uint32_t (*count)(const clap_preset_discovery_factory* factory);
+    const clap_preset_discovery_provider_descriptor* (*get_descriptor)(
+        const clap_preset_discovery_factory* factory, std::uint32_t index);
+    const clap_preset_discovery_provider* (*create)(const clap_preset_discovery_factory* factory,
+                                                    const clap_preset_discovery_indexer* indexer,
+                                                    const char* provider_id);
+};
+
+// --- Extension: preset load
+// --------------------------------------------------------------------------
+
+inline constexpr const char* CLAP_EXT_PRESET_LOAD = "clap.preset-load/2";
+inline constexpr const char* CLAP_EXT_PRESET_LOAD_COMPAT = "clap.preset-load.draft/2";
+
+struct clap_plugin_preset_load {
+    bool (*from_location)(const clap_plugin* plugin, std::uint32_t location_kind,
+                          const char* location, const char* load_key);
+};
+
+struct clap_host_preset_load {
+    void (*on_error)(const clap_host* host, std::uint32_t location_kind, const char* location,
+                     const char* load_key, std::int32_t os_error, const char* msg);
+    void (*loaded)(const clap_host* host, std::uint32_t location_kind, const char* location,
+                   const char* load_key);
+};
+
 } // extern "C"
 
-// --- Layouts --------------------------------------------------------------------------------------
-// The same on x86-64 Linux and Windows: 8-byte pointers and doubles, 4-byte
-// alignment of 32-bit integers, a 1-byte bool.
+// --- Layouts
+// -------------------------------------------------------------------------------------- The same
+// on x86-64 Linux and Windows: 8-byte pointers and doubles, 4-byte alignment of 32-bit integers, a
+// 1-byte bool.
 
 namespace quor::clap_layout {
 
@@ -689,6 +831,42 @@ QUOR_CLAP_LAYOUT(clap_plugin_gui, set_parent, 80);
 QUOR_CLAP_LAYOUT(clap_plugin_gui, hide, 112);
 static_assert(sizeof(clap_host_gui) == 40);
 QUOR_CLAP_LAYOUT(clap_host_gui, closed, 32);
+
+static_assert(sizeof(clap_universal_plugin_id) == 16);
+QUOR_CLAP_LAYOUT(clap_universal_plugin_id, id, 8);
+static_assert(sizeof(clap_preset_discovery_metadata_receiver) == 11 * 8);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_metadata_receiver, begin_preset, 16);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_metadata_receiver, set_flags, 40);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_metadata_receiver, set_description, 56);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_metadata_receiver, add_feature, 72);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_metadata_receiver, add_extra_info, 80);
+static_assert(sizeof(clap_preset_discovery_filetype) == 24);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_filetype, file_extension, 16);
+static_assert(sizeof(clap_preset_discovery_location) == 32);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_location, name, 8);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_location, kind, 16);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_location, location, 24);
+static_assert(sizeof(clap_preset_discovery_soundpack) == 64);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_soundpack, id, 8);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_soundpack, release_timestamp, 56);
+static_assert(sizeof(clap_preset_discovery_provider_descriptor) == 40);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_provider_descriptor, id, 16);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_provider_descriptor, vendor, 32);
+static_assert(sizeof(clap_preset_discovery_provider) == 48);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_provider, init, 16);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_provider, get_metadata, 32);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_provider, get_extension, 40);
+static_assert(sizeof(clap_preset_discovery_indexer) == 88);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_indexer, name, 16);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_indexer, indexer_data, 48);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_indexer, declare_filetype, 56);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_indexer, declare_location, 64);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_indexer, get_extension, 80);
+static_assert(sizeof(clap_preset_discovery_factory) == 24);
+QUOR_CLAP_LAYOUT(clap_preset_discovery_factory, create, 16);
+static_assert(sizeof(clap_plugin_preset_load) == 8);
+static_assert(sizeof(clap_host_preset_load) == 16);
+QUOR_CLAP_LAYOUT(clap_host_preset_load, loaded, 8);
 
 #undef QUOR_CLAP_LAYOUT
 

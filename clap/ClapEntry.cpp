@@ -5,6 +5,7 @@
 
 #include "clap/ClapAbi.h"
 #include "clap/ClapPlugin.h"
+#include "clap/ClapPresetDiscovery.h"
 
 #include <cstring>
 
@@ -45,6 +46,11 @@ void entryDeinit() noexcept {}
 const void* entryFactory(const char* factoryId) noexcept {
     if (factoryId != nullptr && std::strcmp(factoryId, CLAP_PLUGIN_FACTORY_ID) == 0) {
         return &kFactory;
+    }
+    if (factoryId != nullptr &&
+        (std::strcmp(factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID) == 0 ||
+         std::strcmp(factoryId, CLAP_PRESET_DISCOVERY_FACTORY_ID_COMPAT) == 0)) {
+        return &quor::ClapPresetDiscovery::factory();
     }
     return nullptr;
 }

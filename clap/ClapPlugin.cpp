@@ -178,6 +178,10 @@ bool ClapPlugin::init() {
     hostParams = hostExtension<clap_host_params>(host, CLAP_EXT_PARAMS);
     hostThreadCheck = hostExtension<clap_host_thread_check>(host, CLAP_EXT_THREAD_CHECK);
     hostTimers = hostExtension<clap_host_timer_support>(host, CLAP_EXT_TIMER_SUPPORT);
+    hostPresetLoad = hostExtension<clap_host_preset_load>(host, CLAP_EXT_PRESET_LOAD);
+    if (hostPresetLoad == nullptr) {
+        hostPresetLoad = hostExtension<clap_host_preset_load>(host, CLAP_EXT_PRESET_LOAD_COMPAT);
+    }
     if (hostThreadCheck != nullptr && (hostThreadCheck->is_main_thread == nullptr ||
                                        hostThreadCheck->is_audio_thread == nullptr)) {
         hostThreadCheck = nullptr;
@@ -757,6 +761,9 @@ const void* ClapPlugin::extension(const char* id) const {
     }
     if (equal(id, CLAP_EXT_TIMER_SUPPORT)) {
         return &timerSupport;
+    }
+    if (equal(id, CLAP_EXT_PRESET_LOAD) || equal(id, CLAP_EXT_PRESET_LOAD_COMPAT)) {
+        return &presetLoad;
     }
     return nullptr;
 }

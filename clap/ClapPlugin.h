@@ -15,7 +15,8 @@
 namespace quor {
 
 // The instrument as a CLAP host sees it: the clap_plugin and its extensions
-// (audio-ports, note-ports, params, state, latency, gui, timer-support),
+// (audio-ports, note-ports, params, state, latency, gui, timer-support,
+// preset-load),
 // each a translation into the shared instrument session. It adds nothing to
 // the sound.
 //
@@ -80,6 +81,10 @@ private:
     void requestRescan(clap_param_rescan_flags flags, bool onMain);
     bool isMainThread(bool assumed) const;
 
+    // Presets. [main] Sets every parameter to a factory preset's value and
+    // tells the host, which reads the values back.
+    bool loadPreset(std::uint32_t locationKind, const char* location, const char* loadKey);
+
     // State. [main]
     bool saveState(const clap_ostream* stream) const;
     bool loadState(const clap_istream* stream);
@@ -101,6 +106,7 @@ private:
     static const clap_plugin_latency latency;
     static const clap_plugin_gui gui;
     static const clap_plugin_timer_support timerSupport;
+    static const clap_plugin_preset_load presetLoad;
 
     clap_plugin plugin{};
     const clap_host* host;
@@ -108,6 +114,7 @@ private:
     const clap_host_params* hostParams = nullptr;
     const clap_host_thread_check* hostThreadCheck = nullptr;
     const clap_host_timer_support* hostTimers = nullptr;
+    const clap_host_preset_load* hostPresetLoad = nullptr;
 
     InstrumentSession session;
     std::atomic<bool> processing{false};

@@ -161,6 +161,10 @@ RenderOptions CommandLine::parse(const std::vector<std::string>& arguments) {
                                                 kLongestRender, "a number of seconds from 1 on");
         } else if (option == "--format") {
             options.format = formatNamed(stream.valueFor(option, inlineValue));
+        } else if (option == "--list-presets") {
+            options.listPresets = true;
+        } else if (option == "--preset") {
+            options.preset = stream.valueFor(option, inlineValue);
         } else if (option == "--patch") {
             options.patches.emplace_back(stream.valueFor(option, inlineValue));
         } else if (option == "--param") {
@@ -182,7 +186,7 @@ RenderOptions CommandLine::parse(const std::vector<std::string>& arguments) {
             throw HostError("option " + option + " takes no value");
         }
     }
-    if (options.help || options.listParameters) {
+    if (options.help || options.listParameters || options.listPresets) {
         return options;
     }
     if (!songGiven) {
@@ -210,6 +214,8 @@ std::string CommandLine::usage() {
            "                           -6dB, 3/16, on, 70:30) or normalised (norm:0.25);\n"
            "                           repeatable; the filter's pass and slope types land\n"
            "                           first\n"
+           "  --preset NAME            a factory preset by name, any case; applied before\n"
+           "                           --patch and --param\n"
            "  --patch FILE             'name = value' lines, '#' comments; applied first\n"
            "  --automate NAME_OR_INDEX=T0:V0,T1:V1,...\n"
            "                           ramp a parameter through (seconds, value) points,\n"
@@ -227,6 +233,8 @@ std::string CommandLine::usage() {
            "  --list-params            render nothing; print the plug-in's identity and each\n"
            "                           parameter's name, label and display text, as set and\n"
            "                           at 0, 0.25, 0.5, 0.75 and 1 (each from the same state)\n"
+           "  --list-presets           render nothing; print the factory presets' names,\n"
+           "                           categories and descriptions\n"
            "  -h, --help               this text\n"
            "Exit status: 0 done, 1 failure, 2 usage error.\n";
 }

@@ -9,6 +9,7 @@
 #include "host/OutputTarget.h"
 #include "host/ParameterListing.h"
 #include "host/PatchFile.h"
+#include "host/PresetChoice.h"
 #include "host/ProgressBar.h"
 #include "host/SettingApplier.h"
 #include "host/SongRenderer.h"
@@ -82,8 +83,14 @@ std::vector<std::string> prepare(VstPlugin& plugin, const RenderOptions& options
     plugin.setSampleRate(options.sampleRate);
     plugin.setBlockSize(options.blockSize);
     if (!isQuor(plugin)) {
+        if (options.preset) {
+            throw UsageError("--preset: the plug-in is not Quor, which alone has these presets");
+        }
         applyNormalised(plugin, settings);
         return {};
+    }
+    if (options.preset) {
+        PresetChoice::apply(plugin, *options.preset);
     }
     return SettingApplier::apply(settings, [&plugin](ParameterIndex index, float value) {
         plugin.setParameter(index, value);
@@ -333,6 +340,13 @@ int RenderApp::run(const std::vector<std::string>& arguments) {
 int RenderApp::carryOut(const RenderOptions& options) {
     // Everything that can be checked before the plug-in runs is, so a
     // mistake costs no render and no file.
+    if (options.listPresets) {
+        PresetChoice::list(out);
+        return 0;
+    }
+    if (options.preset) {
+        PresetChoice::check(*options.preset);
+    }
     std::optional<OutputTarget> target;
     if (!options.bench && !options.listParameters) {
         target = OutputTarget::inspect(options.output);

@@ -32,6 +32,8 @@ struct RenderOptions {
     std::uint32_t sampleRate = 44100;
     int blockSize = 256;
     std::optional<double> tempo;
+    // A factory preset by name, applied before the patches and parameters.
+    std::optional<std::string> preset;
     std::vector<std::filesystem::path> patches;
     std::vector<ParameterSetting> parameters;
     std::vector<AutomationRequest> automations;
@@ -46,6 +48,8 @@ struct RenderOptions {
     bool help = false;
     // Print the plug-in's identity and parameter texts instead of rendering.
     bool listParameters = false;
+    // Print the factory bank instead of rendering.
+    bool listPresets = false;
 };
 
 } // namespace quor

@@ -14,8 +14,13 @@ if ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
     exit 1
 fi
 build=${QUOR_BUILD_DIR:-$root/build-mingw}
+# The factory bank's generator runs on this machine, so it is built for it.
+tools="$build/native-tools"
+cmake -S . -B "$tools" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOR_TESTS=OFF -DQUOR_BENCH=OFF >/dev/null
+cmake --build "$tools" -j"${QUOR_JOBS:-$(nproc)}" --target quor-preset-bank
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOR_TESTS=OFF -DQUOR_BENCH=OFF "$@" >/dev/null
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOR_TESTS=OFF -DQUOR_BENCH=OFF \
+    -DQUOR_PRESET_BANK_TOOL="$tools/bin/quor-preset-bank" "$@" >/dev/null
 cmake --build "$build" -j"${QUOR_JOBS:-$(nproc)}"
 echo "build-windows: $build/bin/Quor.dll"
 echo "build-windows: $build/bin/Quor.vst3"

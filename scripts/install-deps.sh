@@ -20,6 +20,8 @@ packages=(
   lv2-dev liblilv-dev lilv-utils sordi
   # the standalone player and its tests: JACK's headers and a server with a dummy backend
   libjack-jackd2-dev jackd2
+  # an LV2 host that lists the bundle's presets
+  jalv
   # the Windows build
   g++-mingw-w64-x86-64 mingw-w64-tools wine wine64
   # release archives, the Debian package and the Windows installer

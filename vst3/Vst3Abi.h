@@ -156,6 +156,9 @@ inline constexpr SpeakerArrangement kEmpty = 0;
 
 inline constexpr uint32 kNoTail = 0;
 inline constexpr UnitID kRootUnitId = 0;
+inline constexpr UnitID kNoParentUnitId = -1;
+using ProgramListID = int32;
+inline constexpr ProgramListID kNoProgramListId = -1;
 
 // IComponentHandler::restartComponent flags.
 enum RestartFlags : int32 {
@@ -704,6 +707,44 @@ protected:
     ~IMessage() = default;
 };
 
+// A unit groups parameters; the root unit may carry a program list, which
+// hosts list and switch through the program-change parameter.
+struct UnitInfo {
+    UnitID id;
+    UnitID parentUnitId;
+    String128 name;
+    ProgramListID programListId;
+};
+
+struct ProgramListInfo {
+    ProgramListID id;
+    String128 name;
+    int32 programCount;
+};
+
+class IUnitInfo : public FUnknown {
+public:
+    static constexpr Uid iid = inlineUid(0x3D4BD6B5, 0x913A4FD2, 0xA886E768, 0xA5EB92C1);
+    virtual int32 getUnitCount() = 0;
+    virtual tresult getUnitInfo(int32 unitIndex, UnitInfo& info) = 0;
+    virtual int32 getProgramListCount() = 0;
+    virtual tresult getProgramListInfo(int32 listIndex, ProgramListInfo& info) = 0;
+    virtual tresult getProgramName(ProgramListID listId, int32 programIndex, String128 name) = 0;
+    virtual tresult getProgramInfo(ProgramListID listId, int32 programIndex, CString attributeId,
+                                   String128 attributeValue) = 0;
+    virtual tresult hasProgramPitchNames(ProgramListID listId, int32 programIndex) = 0;
+    virtual tresult getProgramPitchName(ProgramListID listId, int32 programIndex, int16 midiPitch,
+                                        String128 name) = 0;
+    virtual UnitID getSelectedUnit() = 0;
+    virtual tresult selectUnit(UnitID unitId) = 0;
+    virtual tresult getUnitByBus(MediaType type, BusDirection dir, int32 busIndex, int32 channel,
+                                 UnitID& unitId) = 0;
+    virtual tresult setUnitProgramData(int32 listOrUnitId, int32 programIndex, IBStream* data) = 0;
+
+protected:
+    ~IUnitInfo() = default;
+};
+
 class IConnectionPoint : public FUnknown {
 public:
     static constexpr Uid iid = inlineUid(0x70A4156F, 0x6E6E4026, 0x989148BF, 0xAA60D8D1);
@@ -881,6 +922,14 @@ static_assert(offsetof(ParameterInfo, title) == 4 && offsetof(ParameterInfo, sho
               offsetof(ParameterInfo, unitId) == 784 && offsetof(ParameterInfo, flags) == 788);
 
 static_assert(sizeof(ViewRect) == 16);
+
+static_assert(sizeof(UnitInfo) == 268);
+static_assert(offsetof(UnitInfo, parentUnitId) == 4 && offsetof(UnitInfo, name) == 8 &&
+              offsetof(UnitInfo, programListId) == 264);
+static_assert(sizeof(ProgramListInfo) == 264);
+static_assert(offsetof(ProgramListInfo, name) == 4 &&
+              offsetof(ProgramListInfo, programCount) == 260);
+static_assert(sizeof(IUnitInfo) == sizeof(void*));
 
 // An interface object is one table pointer, so the host's pointer to it and
 // ours agree.

@@ -2,6 +2,7 @@
 
 #include "vst3/Vst3ClassIds.h"
 #include "vst3/Vst3Parameters.h"
+#include "vst3/Vst3Programs.h"
 #include "vst3/Vst3StateStream.h"
 #include "vst3/Vst3Text.h"
 
@@ -305,6 +306,10 @@ int32 Vst3Component::gatherQueues(IParameterChanges* changes, int32 frames) {
         if (queue == nullptr) {
             break;
         }
+        if (queue->getParameterId() == vst3programs::kProgramParamId) {
+            takeProgramChange(*queue);
+            continue;
+        }
         const std::optional<ParameterIndex> index = parameterById(queue->getParameterId());
         if (!index) {
             continue;
@@ -316,6 +321,18 @@ int32 Vst3Component::gatherQueues(IParameterChanges* changes, int32 frames) {
         }
     }
     return taken;
+}
+
+// A program change takes effect from the block's start: its last point is
+// the program the host selected.
+void Vst3Component::takeProgramChange(IParamValueQueue& queue) {
+    const int32 points = queue.getPointCount();
+    int32 offset = 0;
+    ParamValue value = 0.0;
+    if (points > 0 && vst3programs::hasPrograms() &&
+        queue.getPoint(points - 1, offset, value) == kResultOk) {
+        vst3programs::apply(session, vst3programs::programAt(value), true);
+    }
 }
 
 // Reads the cursor's next point; a point the queue cannot give ends the queue.

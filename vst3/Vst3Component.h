@@ -116,6 +116,8 @@ private:
     static bool nextEvent(IEventList* events, int32 count, int32& index, Event& event);
     QueueCursor* earliestPoint(int32 queueCount);
     int32 gatherQueues(IParameterChanges* changes, int32 frames);
+    // Applies the factory program a program-change queue selects.
+    void takeProgramChange(IParamValueQueue& queue);
     bool loadPoint(QueueCursor& cursor, int32 frames);
     static std::optional<SessionEvent> translate(const Event& event, int32 frames);
 

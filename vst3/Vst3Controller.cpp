@@ -2,6 +2,7 @@
 
 #include "format/SessionEditorModel.h"
 #include "vst3/Vst3Parameters.h"
+#include "vst3/Vst3Programs.h"
 #include "vst3/Vst3StateStream.h"
 #include "vst3/Vst3Text.h"
 #include "vst3/Vst3View.h"
@@ -94,7 +95,8 @@ tresult Vst3Controller::queryInterface(const TUID requested, void** obj) {
     }
     if (offerInterface<IPluginBase>(requested, this, obj) ||
         offerInterface<IEditController>(requested, this, obj) ||
-        offerInterface<IConnectionPoint>(requested, this, obj)) {
+        offerInterface<IConnectionPoint>(requested, this, obj) ||
+        offerInterface<IUnitInfo>(requested, this, obj)) {
         return kResultOk;
     }
     return kNoInterface;
@@ -242,10 +244,14 @@ void Vst3Controller::takeInstrumentValues() {
 // --- Parameters -------------------------------------------------------------------------
 
 int32 Vst3Controller::getParameterCount() {
-    return static_cast<int32>(parameterTable.size());
+    return static_cast<int32>(parameterTable.size()) + (vst3programs::hasPrograms() ? 1 : 0);
 }
 
 tresult Vst3Controller::getParameterInfo(int32 paramIndex, ParameterInfo& info) {
+    if (paramIndex == kNumParams && vst3programs::hasPrograms()) {
+        info = vst3programs::parameterInfo();
+        return kResultOk;
+    }
     const Parameter* row = findParameter(paramIndex);
     if (row == nullptr) {
         return kInvalidArgument;
@@ -267,6 +273,12 @@ tresult Vst3Controller::getParameterInfo(int32 paramIndex, ParameterInfo& info) 
 tresult Vst3Controller::getParamStringByValue(ParamID id, ParamValue valueNormalized,
                                               String128 string) {
     return guarded(kInternalError, [&] {
+        if (id == vst3programs::kProgramParamId && vst3programs::hasPrograms() &&
+            string != nullptr) {
+            return getProgramName(vst3programs::kProgramListId,
+                                  static_cast<int32>(vst3programs::programAt(valueNormalized)),
+                                  string);
+        }
         const std::optional<ParameterIndex> index = parameterById(id);
         if (!index || string == nullptr) {
             return kInvalidArgument;
@@ -301,22 +313,36 @@ tresult Vst3Controller::getParamValueByString(ParamID id, TChar* string,
 }
 
 ParamValue Vst3Controller::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) {
+    if (id == vst3programs::kProgramParamId) {
+        return static_cast<ParamValue>(vst3programs::programAt(valueNormalized));
+    }
     const std::optional<ParameterIndex> index = parameterById(id);
     return index ? vst3params::toPlain(*index, valueNormalized) : valueNormalized;
 }
 
 ParamValue Vst3Controller::plainParamToNormalized(ParamID id, ParamValue plainValue) {
+    if (id == vst3programs::kProgramParamId) {
+        return plainValue >= 0.0 ? vst3programs::valueOf(static_cast<std::size_t>(plainValue))
+                                 : 0.0;
+    }
     const std::optional<ParameterIndex> index = parameterById(id);
     return index ? vst3params::fromPlain(*index, plainValue) : plainValue;
 }
 
 ParamValue Vst3Controller::getParamNormalized(ParamID id) {
+    if (id == vst3programs::kProgramParamId) {
+        return vst3programs::valueOf(currentProgram);
+    }
     const std::optional<ParameterIndex> index = parameterById(id);
     return index ? reported(*index) : 0.0;
 }
 
 tresult Vst3Controller::setParamNormalized(ParamID id, ParamValue value) {
     return guarded(kInternalError, [&] {
+        if (id == vst3programs::kProgramParamId && vst3programs::hasPrograms()) {
+            selectProgram(vst3programs::programAt(value));
+            return kResultOk;
+        }
         const std::optional<ParameterIndex> index = parameterById(id);
         if (!index) {
             return kInvalidArgument;

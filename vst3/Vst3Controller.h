@@ -25,12 +25,16 @@ class Vst3View;
 // gestures in the editor go to the host as beginEdit / performEdit / endEdit,
 // and the host passes them on to the component. When the filter's pass type
 // enters or leaves the notch, which renames two parameters, it asks the host
-// to read the titles again (restartComponent).
+// to read the titles again (restartComponent). The factory bank is a program
+// list on the root unit (IUnitInfo); the host switches programs through the
+// program-change parameter, which sets every parameter here as the component
+// does from its parameter queue, and asks the host to read the values back.
 //
 // Threads: every call is on the host's main thread, which is also the
 // editor's.
 class Vst3Controller final : public IEditController,
                              public IConnectionPoint,
+                             public IUnitInfo,
                              private InstrumentSession::Listener {
 public:
     Vst3Controller();
@@ -72,6 +76,23 @@ public:
     tresult disconnect(IConnectionPoint* other) override;
     tresult notify(IMessage* message) override;
 
+    // IUnitInfo [main thread]
+    int32 getUnitCount() override;
+    tresult getUnitInfo(int32 unitIndex, UnitInfo& info) override;
+    int32 getProgramListCount() override;
+    tresult getProgramListInfo(int32 listIndex, ProgramListInfo& info) override;
+    tresult getProgramName(ProgramListID listId, int32 programIndex, String128 name) override;
+    tresult getProgramInfo(ProgramListID listId, int32 programIndex, CString attributeId,
+                           String128 attributeValue) override;
+    tresult hasProgramPitchNames(ProgramListID listId, int32 programIndex) override;
+    tresult getProgramPitchName(ProgramListID listId, int32 programIndex, int16 midiPitch,
+                                String128 name) override;
+    UnitID getSelectedUnit() override;
+    tresult selectUnit(UnitID unitId) override;
+    tresult getUnitByBus(MediaType type, BusDirection dir, int32 busIndex, int32 channel,
+                         UnitID& unitId) override;
+    tresult setUnitProgramData(int32 listOrUnitId, int32 programIndex, IBStream* data) override;
+
     // For the view. [main thread]
     EditorPanel* editorPanel() { return panel.get(); }
     // The host context given at initialize (null before), where a view may
@@ -101,6 +122,9 @@ private:
     // (a mode change, a restore, the editor) moves it.
     ParamValue reported(ParameterIndex index) const;
     void takeInstrumentValues();
+    // Sets every parameter to a factory program's values and asks the host
+    // to read them back.
+    void selectProgram(std::size_t program);
 
     RefCount refs;
     InstrumentSession session;
@@ -108,6 +132,7 @@ private:
     int32 pendingRestart = 0;
     // What the host last set, as it set it.
     std::array<ParamValue, kNumParams> hostValues{};
+    std::size_t currentProgram = 0;
     std::unique_ptr<Model> model;
     std::unique_ptr<EditorPanel> panel;
     FUnknown* context = nullptr;

@@ -137,6 +137,13 @@ const void* ClapTestHost::hostExtension(const clap_host* host, const char* id) {
         },
     };
     static const clap_host_state state{[](const clap_host*) {}};
+    static const clap_host_preset_load presetLoad{
+        [](const clap_host* h, std::uint32_t, const char*, const char* key, std::int32_t,
+           const char*) { of(h).presetErrors.emplace_back(key != nullptr ? key : ""); },
+        [](const clap_host* h, std::uint32_t, const char*, const char* key) {
+            of(h).presetsLoaded.emplace_back(key != nullptr ? key : "");
+        },
+    };
     const ClapTestHost& self = of(host);
     if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) {
         return &params;
@@ -149,6 +156,9 @@ const void* ClapTestHost::hostExtension(const clap_host* host, const char* id) {
     }
     if (std::strcmp(id, CLAP_EXT_STATE) == 0) {
         return &state;
+    }
+    if (std::strcmp(id, CLAP_EXT_PRESET_LOAD) == 0) {
+        return &presetLoad;
     }
     return nullptr;
 }
@@ -206,6 +216,7 @@ ClapTestHost::ClapTestHost(Options options) : options(options) {
     const auto ext = [&](const char* id) { return instance->get_extension(instance, id); };
     params = static_cast<const clap_plugin_params*>(ext(CLAP_EXT_PARAMS));
     state = static_cast<const clap_plugin_state*>(ext(CLAP_EXT_STATE));
+    presetLoad = static_cast<const clap_plugin_preset_load*>(ext(CLAP_EXT_PRESET_LOAD));
     gui = static_cast<const clap_plugin_gui*>(ext(CLAP_EXT_GUI));
     timerSupport = static_cast<const clap_plugin_timer_support*>(ext(CLAP_EXT_TIMER_SUPPORT));
     audioPorts = static_cast<const clap_plugin_audio_ports*>(ext(CLAP_EXT_AUDIO_PORTS));

@@ -83,6 +83,7 @@ public:
     const clap_plugin_audio_ports* audioPorts = nullptr;
     const clap_plugin_note_ports* notePorts = nullptr;
     const clap_plugin_latency* latency = nullptr;
+    const clap_plugin_preset_load* presetLoad = nullptr;
 
     bool activate(double sampleRate = 44100.0);
     void deactivate();
@@ -120,6 +121,9 @@ public:
     std::atomic<int> flushRequests{0};
     std::vector<clap_id> timers; // registered and not unregistered
     std::vector<OutputEvent> output;
+    // The load keys of presets the plug-in said it loaded, and failed to.
+    std::vector<std::string> presetsLoaded;
+    std::vector<std::string> presetErrors;
     std::thread::id mainThread = std::this_thread::get_id();
 
 private:

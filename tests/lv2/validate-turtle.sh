@@ -15,7 +15,7 @@ done
 # sord_validate's exit status does not say whether it found errors: its
 # report does.
 # shellcheck disable=SC2086
-report=$(sord_validate $schemas "$bundle"/*.ttl 2>&1)
+report=$(sord_validate $schemas "$bundle"/*.ttl "$bundle"/presets/*.ttl 2>&1)
 echo "$report"
 echo "$report" | grep -q "^Found 0 errors"
 ! echo "$report" | grep -qi "^error\|^warning"

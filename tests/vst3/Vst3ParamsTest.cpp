@@ -93,7 +93,8 @@ protected:
 };
 
 TEST_F(Vst3Params, EveryInfoFollowsTheTable) {
-    ASSERT_EQ(host.parameterCount(), kNumParams);
+    // The instrument's parameters, then the factory bank's program change.
+    ASSERT_EQ(host.parameterCount(), kNumParams + 1);
     Instrument reference;
     for (std::int32_t i = 0; i < kNumParams; ++i) {
         SCOPED_TRACE(row(i).symbol);
@@ -123,7 +124,9 @@ TEST_F(Vst3Params, EveryInfoFollowsTheTable) {
         }
     }
     ParameterInfo info{};
-    EXPECT_NE(host.controller()->getParameterInfo(kNumParams, info), kResultOk);
+    ASSERT_EQ(host.controller()->getParameterInfo(kNumParams, info), kResultOk);
+    EXPECT_NE(info.flags & ParameterInfo::kIsProgramChange, 0);
+    EXPECT_NE(host.controller()->getParameterInfo(kNumParams + 1, info), kResultOk);
     EXPECT_NE(host.controller()->getParameterInfo(-1, info), kResultOk);
 }
 
