@@ -1,5 +1,7 @@
 #include "standalone/PlayerApp.h"
 
+#include "bank/FactoryBank.h"
+
 #include "core/ProductInfo.h"
 #include "format/EditorWindowHost.h"
 #include "format/InstrumentSession.h"
@@ -34,6 +36,10 @@ std::optional<std::filesystem::path> statePath(const PlayerOptions& options) {
 
 std::string titleFor(const PlayerOptions& options) {
     std::string title(product::kName);
+    if (options.preset) {
+        title += " \u2014 " +
+                 std::string(FactoryBank::presets()[*FactoryBank::find(*options.preset)].name);
+    }
     if (options.patch) {
         title += " \u2014 " + options.patch->stem().string();
     }
@@ -156,6 +162,12 @@ void PlayerApp::loadSound(InstrumentSession& session, const PlayerOptions& optio
             }
         } catch (const HostError& error) {
             warn(std::string(error.what()) + "; starting from the defaults");
+        }
+    }
+    if (options.preset) {
+        const FactoryPreset& preset = FactoryBank::presets()[*FactoryBank::find(*options.preset)];
+        for (const ParameterIndex index : restoreOrder()) {
+            session.setParameter(index, preset.values[index]);
         }
     }
     if (options.patch) {

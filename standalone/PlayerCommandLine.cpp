@@ -1,5 +1,6 @@
 #include "standalone/PlayerCommandLine.h"
 
+#include "bank/FactoryBank.h"
 #include "core/ProductInfo.h"
 #include "host/UsageError.h"
 #include "standalone/ExitCode.h"
@@ -85,6 +86,13 @@ PlayerOptions PlayerCommandLine::parse(const std::vector<std::string>& arguments
             if (walk.valueFollows()) {
                 options.audioTo.push_back(walk.take());
             }
+        } else if (option == "--preset") {
+            const std::string name = walk.valueOf(option);
+            if (!FactoryBank::find(name)) {
+                throw UsageError("no factory preset '" + name +
+                                 "' (quor-render --list-presets lists them)");
+            }
+            options.preset = name;
         } else if (option == "--patch") {
             options.patch = walk.valueOf(option);
         } else if (option == "--state") {
@@ -124,6 +132,8 @@ Options:
   --audio-to LEFT [RIGHT]
                      connect out_left to LEFT and out_right to RIGHT (to LEFT
                      too when only one is given)
+  --preset NAME      play a factory preset (its name, any case, or its key),
+                     over the saved state and under a --patch
   --patch FILE       play the sound a patch file sets, over the saved state:
                      lines of "name = value" such as "filter_cutoff = 800 Hz"
                      or "osc1_waveform = Saw", '#' starting a comment

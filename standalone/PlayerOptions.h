@@ -18,6 +18,8 @@ struct PlayerOptions {
     bool connect = false;
     std::vector<std::string> midiFrom;
     std::vector<std::string> audioTo;
+    // A factory preset by name or key, applied before the patch.
+    std::optional<std::string> preset;
     std::optional<std::filesystem::path> patch;
     // None: the default place under the user's configuration folder.
     std::optional<std::filesystem::path> state;

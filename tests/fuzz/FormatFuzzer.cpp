@@ -2,10 +2,24 @@
 // module, the first byte choosing the format. Build and run with
 // tests/fuzz/run-fuzz.sh (clang, ASan, UBSan, coverage).
 
+#include "tests/conformance/FormatDriver.h"
 #include "tests/fuzz/FormatSession.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
+
+// One instance of every format lives as long as the fuzzer, so that no module
+// is ever unloaded: libFuzzer keeps counting coverage in a module's memory,
+// and a session that closed the last instance would unmap it under it.
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    static std::vector<std::unique_ptr<quor::conformance::FormatDriver>> keptLoaded;
+    for (const std::string& format : quor::conformance::formatNames()) {
+        keptLoaded.push_back(quor::conformance::makeDriver(format));
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const quor::fuzz::SessionReport report =

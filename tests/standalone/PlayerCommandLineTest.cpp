@@ -10,9 +10,10 @@ namespace {
 
 TEST(PlayerCommandLineTest, TakesEveryOption) {
     const PlayerOptions options = PlayerCommandLine::parse(
-        {"--name",    "bass",        "--server", "studio",      "--tempo", "97.5",       "--no-gui",
-         "--connect", "--midi-from", "a:one",    "--midi-from", "b:two",   "--audio-to", "x:l",
-         "x:r",       "--patch",     "p.patch",  "--state",     "s",       "--wait"});
+        {"--name",     "bass",      "--server",    "studio",  "--tempo",     "97.5",
+         "--no-gui",   "--connect", "--midi-from", "a:one",   "--midi-from", "b:two",
+         "--audio-to", "x:l",       "x:r",         "--patch", "p.patch",     "--state",
+         "s",          "--wait",    "--preset",    "sub BASS"});
     EXPECT_EQ(options.clientName, "bass");
     EXPECT_EQ(options.serverName, "studio");
     EXPECT_EQ(options.tempo, 97.5);
@@ -23,6 +24,7 @@ TEST(PlayerCommandLineTest, TakesEveryOption) {
     EXPECT_EQ(options.patch, std::filesystem::path("p.patch"));
     EXPECT_EQ(options.state, std::filesystem::path("s"));
     EXPECT_TRUE(options.wait);
+    EXPECT_EQ(options.preset, std::optional<std::string>("sub BASS"));
 }
 
 TEST(PlayerCommandLineTest, DefaultsPlayAsQuorWithTheEditorAt140Bpm) {
@@ -49,6 +51,8 @@ TEST(PlayerCommandLineTest, RefusesWhatItCannotCarryOut) {
         {"--name", "a:b"},
         {"--name", "--no-gui"},
         {"--patch"},
+        {"--preset"},
+        {"--preset", "No Such Sound"},
         {"--audio-to", "a:1", "a:2", "--audio-to", "a:3"},
         {"--loud"},
         {"extra"},
@@ -62,7 +66,7 @@ TEST(PlayerCommandLineTest, TheManualListsEveryOptionAndExitCode) {
     const std::string manual = PlayerCommandLine::manual();
     for (const char* option :
          {"--name", "--server", "--tempo", "--no-gui", "--connect", "--midi-from", "--audio-to",
-          "--patch", "--state", "--wait", "--help", "--version"}) {
+          "--preset", "--patch", "--state", "--wait", "--help", "--version"}) {
         EXPECT_NE(manual.find(option), std::string::npos) << option;
     }
     for (const ExitCodeInfo& row : kExitCodes) {
