@@ -9,7 +9,9 @@ namespace quor {
 // gives the host its own floating-point state back afterwards.
 class DenormalGuard {
 public:
-    DenormalGuard() noexcept : saved(_mm_getcsr()) { _mm_setcsr(saved | kFlushZero | kDenormalsZero); }
+    DenormalGuard() noexcept : saved(_mm_getcsr()) {
+        _mm_setcsr(saved | kFlushZero | kDenormalsZero);
+    }
     ~DenormalGuard() { _mm_setcsr(saved); }
     DenormalGuard(const DenormalGuard&) = delete;
     DenormalGuard& operator=(const DenormalGuard&) = delete;

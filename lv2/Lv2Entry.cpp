@@ -47,8 +47,9 @@ const void* extensionData(const char*) {
     return nullptr;
 }
 
-const LV2_Descriptor descriptor{quor::lv2::kPluginUri, instantiate, connectPort, activate, run,
-                                deactivate,            cleanup,     extensionData};
+const LV2_Descriptor descriptor{
+    quor::lv2::kPluginUri, instantiate, connectPort, activate, run, deactivate, cleanup,
+    extensionData};
 
 } // namespace
 

@@ -33,7 +33,8 @@ TEST(PresetFileTest, RefusesAHeaderMissingOrRepeated) {
         {"# name: n\n# description: d\n", "no '# category: ...' line"},
         {"# name: n\n# category: c\n", "no '# description: ...' line"},
         {"# name: n\n# name: m\n# category: c\n# description: d\n", "'name' is given twice"},
-        {"# name: n\n# category: c\n# description: d\nOsc 1 Waveform = Lute\n", "cannot read 'Lute'"},
+        {"# name: n\n# category: c\n# description: d\nOsc 1 Waveform = Lute\n",
+         "cannot read 'Lute'"},
     };
     for (const auto& c : cases) {
         try {

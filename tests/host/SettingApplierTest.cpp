@@ -108,7 +108,8 @@ TEST(SettingApplier, RefusesWhatItCannotReadAndAppliesNothing) {
     const std::vector<Case> cases{
         {{{"Cutoff", "0.5"}}, "valid names: Osc 1 Waveform, Osc 1 Pan,"},
         {{{"main_amp", "norm:0.5"}, {"filter_width", "500 Hz"}}, "cannot read '500 Hz'"},
-        {{{"main_amp", "norm:0.5"}, {pastTheLast, "0.5"}}, "has no parameter '" + pastTheLast + "'"},
+        {{{"main_amp", "norm:0.5"}, {pastTheLast, "0.5"}},
+         "has no parameter '" + pastTheLast + "'"},
         // An unknown name is reported as one, whatever its value.
         {{{"Some Knob", "800 Hz"}}, "has no parameter 'Some Knob'"},
     };

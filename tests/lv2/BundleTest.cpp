@@ -96,8 +96,7 @@ TEST_F(BundleTest, EventsInputThenTwoAudioOutputs) {
         EXPECT_TRUE(portIs(out, lv2("OutputPort")));
         EXPECT_TRUE(portIs(out, lv2("AudioPort")));
     }
-    EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port(kLeftOutPort))),
-                 "out_left");
+    EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port(kLeftOutPort))), "out_left");
     EXPECT_STREQ(lilv_node_as_string(lilv_port_get_symbol(plugin, port(kRightOutPort))),
                  "out_right");
 }
@@ -183,8 +182,9 @@ TEST_F(BundleTest, CoefficientUnitOnlyWhereThePortIsTheLinearQuantity) {
     }
     const std::string coef = "http://lv2plug.in/ns/extensions/units#coef";
     const std::map<std::string, std::string> expected{
-        {"osc1_amp", coef},         {"osc2_amp", coef},           {"amp_sustain", coef},
-        {"filter_env_sustain", coef}, {"filter_resonance", coef}, {"delay_feedback", coef},
+        {"osc1_amp", coef},         {"osc2_amp", coef},
+        {"amp_sustain", coef},      {"filter_env_sustain", coef},
+        {"filter_resonance", coef}, {"delay_feedback", coef},
         {"main_amp", coef}};
     EXPECT_EQ(units, expected);
     // The value is the engine's: a port value v sets the level v itself.

@@ -37,8 +37,8 @@ public:
         ports[index] = portValue;
         send(index);
         if (mode() != before) {
-            for (const ParameterIndex follower : {kFilterCutoff, kFilterResonance,
-                                                  kFilterCentreWidth}) {
+            for (const ParameterIndex follower :
+                 {kFilterCutoff, kFilterResonance, kFilterCentreWidth}) {
                 send(follower);
             }
         }
@@ -294,8 +294,8 @@ TEST(Lv2Processing, TempoFromTimePositionAt140UntilTheHostSendsOne) {
 
 TEST(Lv2Processing, BadPortValuesAreTakenAsTheVst2BuildTakesThemAndStayFinite) {
     constexpr float inf = std::numeric_limits<float>::infinity();
-    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1e30f, -1e30f,
-                         -3.0f, 9.0f};
+    const float bad[] = {
+        std::numeric_limits<float>::quiet_NaN(), inf, -inf, 1e30f, -1e30f, -3.0f, 9.0f};
     for (std::int32_t i = 0; i < kNumParams; ++i) {
         const auto index = static_cast<ParameterIndex>(i);
         for (const float value : bad) {
@@ -328,9 +328,9 @@ TEST(Lv2Lifecycle, InstantiateFailsCleanlyWithoutTheUridMap) {
 }
 
 TEST(Lv2Lifecycle, AnySampleRateInstantiatesAndRendersFinite) {
-    for (const double rate : {1.0, 8000.0, 48000.0, 192000.0, 0.0, -44100.0,
-                              std::numeric_limits<double>::quiet_NaN(),
-                              std::numeric_limits<double>::infinity(), 1e12}) {
+    for (const double rate :
+         {1.0, 8000.0, 48000.0, 192000.0, 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(),
+          std::numeric_limits<double>::infinity(), 1e12}) {
         Lv2TestHost::Options options;
         options.sampleRate = rate;
         Lv2TestHost host(options);

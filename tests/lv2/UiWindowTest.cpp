@@ -57,8 +57,8 @@ struct HostSide {
     static void write(LV2UI_Controller controller, std::uint32_t port, std::uint32_t size,
                       std::uint32_t format, const void* buffer) {
         if (size == sizeof(float) && format == 0) {
-            static_cast<HostSide*>(controller)->writes.emplace_back(
-                port, *static_cast<const float*>(buffer));
+            static_cast<HostSide*>(controller)
+                ->writes.emplace_back(port, *static_cast<const float*>(buffer));
         }
     }
     static void touch(LV2UI_Feature_Handle handle, std::uint32_t port, bool grabbed) {
@@ -79,8 +79,8 @@ std::string uiBinaryPath() {
         const LilvUI* const ui = lilv_uis_get(uis, it);
         if (std::string(lilv_node_as_uri(lilv_ui_get_uri(ui))) == kUiUri &&
             lilv_ui_is_a(ui, world.uri(LV2_UI__X11UI))) {
-            char* const file = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)),
-                                                   nullptr);
+            char* const file =
+                lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
             path = file;
             lilv_free(file);
         }
@@ -96,14 +96,15 @@ TEST(Lv2UiWindow, TheHostLoadsTheUiAndItMapsAChildOfTheParent) {
     ASSERT_FALSE(path.empty()) << "the bundle names no X11 UI " << kUiUri;
     void* const module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
-    const auto entry = reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(module, "lv2ui_descriptor"));
+    const auto entry =
+        reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(module, "lv2ui_descriptor"));
     ASSERT_NE(entry, nullptr);
     const LV2UI_Descriptor* const descriptor = entry(0);
     ASSERT_NE(descriptor, nullptr);
     EXPECT_EQ(entry(1), nullptr);
     EXPECT_STREQ(descriptor->URI, kUiUri);
-    const auto* const idle = static_cast<const LV2UI_Idle_Interface*>(
-        descriptor->extension_data(LV2_UI__idleInterface));
+    const auto* const idle =
+        static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
     ASSERT_NE(idle, nullptr);
 
     HostSide host;
@@ -133,8 +134,8 @@ TEST(Lv2UiWindow, TheHostLoadsTheUiAndItMapsAChildOfTheParent) {
     Window parentOfWidget = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    ASSERT_TRUE(XQueryTree(parent.display, windowOf(widget), &root, &parentOfWidget, &children,
-                           &count));
+    ASSERT_TRUE(
+        XQueryTree(parent.display, windowOf(widget), &root, &parentOfWidget, &children, &count));
     XFree(children);
     EXPECT_EQ(parentOfWidget, parent.window);
     EXPECT_TRUE(host.writes.empty());
@@ -142,8 +143,8 @@ TEST(Lv2UiWindow, TheHostLoadsTheUiAndItMapsAChildOfTheParent) {
     descriptor->cleanup(ui);
     XSync(parent.display, False);
     // The child went with the UI.
-    ASSERT_TRUE(XQueryTree(parent.display, parent.window, &root, &parentOfWidget, &children,
-                           &count));
+    ASSERT_TRUE(
+        XQueryTree(parent.display, parent.window, &root, &parentOfWidget, &children, &count));
     XFree(children);
     EXPECT_EQ(count, 0u);
     dlclose(module);

@@ -3,8 +3,8 @@
 // same moment. Any state that leaks between instances or survives a close
 // would make two instances sound different for the same input.
 
-#include "host/DynamicLibrary.h"
 #include "core/ParameterTable.h"
+#include "host/DynamicLibrary.h"
 #include "tests/validation/HostedQuor.h"
 
 #include <gtest/gtest.h>
