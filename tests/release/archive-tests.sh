@@ -58,11 +58,16 @@ for file in Quor.dll Quor.vst3/Contents/x86_64-win/Quor.vst3 quor-render.exe REA
     [ -e "$folder/$file" ] || fail "the Windows archive has no $file"
 done
 readme_check "$folder" Windows '64-bit Windows' 'KERNEL32.DLL'
-# Its quor-render finds Quor.dll beside itself, as on a user's machine.
+# Its quor-render finds Quor.dll beside itself, as on a user's machine, and
+# writes a WAV file that libsndfile's sndfile-info (or sox) reads back.
 (cd "$folder" && "$root/tests/windows/wine-run.sh" ./quor-render.exe examples/demo.mid \
-    -o demo.raw --format raw --patch examples/demo.patch --tail 1 --quiet)
+    -o demo.wav --patch examples/demo.patch --tail 1 --quiet)
 status=$?
 [ $status -eq 77 ] && exit 77
 [ $status -eq 0 ] || fail "the unpacked quor-render.exe did not render the demo"
-[ "$(stat -c %s "$folder/demo.raw")" -gt 1000000 ] || fail "the Windows demo render is too short"
+[ "$(stat -c %s "$folder/demo.wav")" -gt 1000000 ] || fail "the Windows demo render is too short"
+if command -v soxi >/dev/null; then
+    [ "$(soxi -c "$folder/demo.wav")" = 2 ] && [ "$(soxi -t "$folder/demo.wav")" = wav ] ||
+        fail "the Windows demo WAV does not read back as a stereo WAV file"
+fi
 echo "PASS: $(basename "$windows")"

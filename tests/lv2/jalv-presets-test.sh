@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# jalv, Debian's LV2 host, lists the bundle's factory presets: it runs the
+# plug-in on a JACK server of the test's own (the dummy backend, no sound
+# card) and answers its "presets" command with one line per preset.
+# Usage: jalv-presets-test.sh LV2_PATH EXPECTED_COUNT
+# Exit codes: 0 pass, 1 fail, 77 skipped (no jalv or jackd).
+set -uo pipefail
+export LV2_PATH=${1:?usage: jalv-presets-test.sh LV2_PATH EXPECTED_COUNT}
+expected=${2:?usage: jalv-presets-test.sh LV2_PATH EXPECTED_COUNT}
+command -v jalv >/dev/null && command -v jackd >/dev/null || { echo "SKIP: no jalv or jackd"; exit 77; }
+work=$(mktemp -d)
+# A fixed name: libjack gives a server's registry slot back when a server
+# of the same name starts again, so a killed run leaks none.
+export JACK_DEFAULT_SERVER=quor-jalv-presets
+jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+server=$!
+cleanup() {
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+sleep 2
+(sleep 3; echo presets; sleep 2; echo quit) | timeout 30 jalv urn:varnel:quor >"$work/jalv.log" 2>&1
+listed=$(grep -c 'Quor.lv2/presets/.*\.ttl (' "$work/jalv.log")
+if [ "$listed" -ne "$expected" ]; then
+    echo "FAIL: jalv lists $listed presets, not $expected"
+    cat "$work/jalv.log" "$work/jackd.log"
+    exit 1
+fi
+echo "PASS: jalv lists all $listed presets"
