@@ -14,9 +14,12 @@
 // is ever unloaded: libFuzzer keeps counting coverage in a module's memory,
 // and a session that closed the last instance would unmap it under it.
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
-    static std::vector<std::unique_ptr<quor::conformance::FormatDriver>> keptLoaded;
+    // Never destroyed: at exit the LV2 host's world may be gone before it.
+    static auto* const keptLoaded =
+        new std::vector<std::unique_ptr<quor::conformance::FormatDriver>>();
     for (const std::string& format : quor::conformance::formatNames()) {
-        keptLoaded.push_back(quor::conformance::makeDriver(format));
+        keptLoaded->push_back(quor::conformance::makeDriver(format));
+        keptLoaded->back()->start(44100.0);
     }
     return 0;
 }

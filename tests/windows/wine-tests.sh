@@ -118,15 +118,16 @@ if [ -s "$work/linux/default.txt" ]; then
     sed -n '1,/^parameters:/p' "$work/linux/default.txt" | sed '$d'
 fi
 
-echo "== the Windows writer, built without libsndfile, refuses WAV =="
-windows_render "$(windows_path "$source_root/examples/demo.mid")" \
-    -o "$(windows_path "$work/windows/demo.wav")" --quiet 2>"$work/windows/wav-refused.txt"
-status=$?
-cat "$work/windows/wav-refused.txt"
-if [ $status -ne 1 ] || ! grep -q -- "use --format raw" "$work/windows/wav-refused.txt" ||
-    ls -A "$work/windows" | grep -q 'demo\.wav'; then
-    fail "a WAV request was not refused cleanly (exit code $status)"
-fi
+echo "== the Windows writer (no libsndfile) writes the WAV file the Linux build writes =="
+demo_mid=$source_root/examples/demo.mid
+demo_patch=$source_root/examples/demo.patch
+windows_render "$(windows_path "$demo_mid")" --patch "$(windows_path "$demo_patch")" --tail 1 \
+    -o "$(windows_path "$work/windows/demo.wav")" --quiet ||
+    fail "the Windows build did not write a WAV file"
+linux_render "$demo_mid" --patch "$demo_patch" --tail 1 -o "$work/linux/demo.wav" --quiet ||
+    fail "the Linux build did not write a WAV file"
+cmp "$work/windows/demo.wav" "$work/linux/demo.wav" ||
+    fail "the Windows WAV file differs from the Linux one"
 
 echo "== renders (tolerance $tolerance of full scale) =="
 # A fixed tail: where an automatic one ends depends on samples near -90 dBFS,
