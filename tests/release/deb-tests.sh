@@ -100,7 +100,7 @@ cat "$work/lintian"
 # --- installed into a scratch root ---------------------------------------------
 scratch=$work/root
 dpkg-deb -x "$deb" "$scratch" || fail "dpkg-deb -x"
-# lilv needs the specification bundles from the system beside ours.
+# lilv needs the LV2 schema bundles from the system beside ours.
 lv2=$scratch/usr/lib/lv2
 plugins=$(LV2_PATH=$lv2:/usr/lib/lv2 lv2ls)
 grep -qx 'urn:varnel:quor' <<<"$plugins" || fail "lilv does not find urn:varnel:quor"
