@@ -50,7 +50,14 @@ if [ ${#elves[@]} -gt 0 ]; then
             # Each reader takes its whole input: one that stops early kills
             # the writer with SIGPIPE, which pipefail makes a failure.
             path=$(ldconfig -p | awk -v l="$library" '$1 == l && /x86-64/ && !p { p = $NF } END { print p }')
-            package=$( [ -n "$path" ] && dpkg -S "$(realpath "$path")" 2>/dev/null | cut -d: -f1 | sed -n 1p)
+            # dpkg knows a file by the path its package ships it at: on a
+            # merged /usr that is /lib or /usr/lib, so both are asked.
+            owner=""
+            if [ -n "$path" ]; then
+                owner=$(dpkg -S "$(realpath "$path")" 2>/dev/null || dpkg -S "$path" 2>/dev/null ||
+                    dpkg -S "/lib/${path#/usr/lib/}" 2>/dev/null || true)
+            fi
+            package=$(cut -d: -f1 <<<"$owner" | sed -n 1p)
             echo "- \`$library\`${package:+ (Debian and Ubuntu package \`$package\`)}, for $users"
         done
 fi
