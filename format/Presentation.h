@@ -15,15 +15,6 @@ struct Presentation {
         bool texts = false;  // display texts
         bool names = false;  // parameter names
         bool units = false;  // unit labels
-
-        bool any() const { return values || texts || names || units; }
-        Change& operator|=(const Change& other) {
-            values |= other.values;
-            texts |= other.texts;
-            names |= other.names;
-            units |= other.units;
-            return *this;
-        }
     };
 
     PassType pass = kPassLow;

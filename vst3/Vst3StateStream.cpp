@@ -1,14 +1,14 @@
 #include "vst3/Vst3StateStream.h"
 
-#include "core/InstrumentState.h"
+#include "format/InstrumentSession.h"
 
-#include <array>
-#include <cstddef>
+#include <cstdint>
 
 namespace quor::vst3 {
 
 namespace {
 
+// Writes go to the host in pieces of this size.
 constexpr int32 kChunkSize = 4096;
 
 } // namespace
@@ -18,26 +18,21 @@ bool readStateBlob(IBStream* stream, std::vector<std::uint8_t>& blob) {
     if (stream == nullptr) {
         return false;
     }
-    std::array<std::uint8_t, kChunkSize> chunk{};
-    for (;;) {
+    const auto read = InstrumentSession::readBlob([stream](void* buffer, std::int64_t capacity) {
         int32 got = 0;
-        const tresult result = stream->read(chunk.data(), kChunkSize, &got);
-        if (got < 0 || got > kChunkSize) {
-            return false;
+        const tresult result = stream->read(buffer, static_cast<int32>(capacity), &got);
+        // Nothing read is the end, or a stream that could not read: an empty
+        // or cut blob, which the core then refuses by its header or checksum.
+        if (got > 0 && result != kResultOk && result != kResultFalse) {
+            return std::int64_t{-1};
         }
-        if (got == 0) {
-            // The end, or a stream that could not read: an empty or cut
-            // blob, which the core then refuses by its header or checksum.
-            return true;
-        }
-        if (result != kResultOk && result != kResultFalse) {
-            return false;
-        }
-        if (blob.size() + static_cast<std::size_t>(got) > InstrumentState::kMaxSize) {
-            return false;
-        }
-        blob.insert(blob.end(), chunk.begin(), chunk.begin() + got);
+        return static_cast<std::int64_t>(got);
+    });
+    if (!read) {
+        return false;
     }
+    blob = *read;
+    return true;
 }
 
 bool writeStateBlob(IBStream* stream, std::span<const std::uint8_t> blob) {
