@@ -21,8 +21,9 @@ cleanup() {
 }
 trap cleanup EXIT
 sleep 2
-(sleep 3; echo presets; sleep 2; echo quit) | timeout 30 jalv urn:varnel:quor >"$work/jalv.log" 2>&1
-listed=$(grep -c 'Quor.lv2/presets/.*\.ttl (' "$work/jalv.log")
+(sleep 3; echo presets; sleep 5; echo quit) | timeout 30 jalv urn:varnel:quor >"$work/jalv.log" 2>&1
+# Each preset once, wherever jalv's other output broke its line.
+listed=$(grep -o 'Quor\.lv2/presets/[a-z0-9-]*\.ttl' "$work/jalv.log" | sort -u | wc -l)
 if [ "$listed" -ne "$expected" ]; then
     echo "FAIL: jalv lists $listed presets, not $expected"
     cat "$work/jalv.log" "$work/jackd.log"
