@@ -21,12 +21,15 @@ cleanup() {
 }
 trap cleanup EXIT
 sleep 2
-(sleep 3; echo presets; sleep 5; echo quit) | timeout 30 jalv urn:varnel:quor >"$work/jalv.log" 2>&1
-# Each preset once, wherever jalv's other output broke its line.
+# jalv ends when its input does. Its standard output reaches the file in
+# blocks while its messages go straight out, so the two are kept apart: a
+# message written between two blocks would otherwise cut a line in two.
+(sleep 3; echo presets; sleep 5) |
+    timeout 30 jalv urn:varnel:quor >"$work/jalv.log" 2>"$work/jalv.err"
 listed=$(grep -o 'Quor\.lv2/presets/[a-z0-9-]*\.ttl' "$work/jalv.log" | sort -u | wc -l)
 if [ "$listed" -ne "$expected" ]; then
     echo "FAIL: jalv lists $listed presets, not $expected"
-    cat "$work/jalv.log" "$work/jackd.log"
+    cat "$work/jalv.log" "$work/jalv.err" "$work/jackd.log"
     exit 1
 fi
 echo "PASS: jalv lists all $listed presets"
