@@ -44,6 +44,7 @@ config="-DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUOR_WERROR=ON -DQUOR_SANITIZE=threa
 # Only the programs that hold thread tests, and the modules they load.
 thread_targets="quor_editor_tests quor_clap_tests quor_validation_tests quor_validation_window_tests
     quor_filter_tests quor_plugin_tests quor_delay_tests quor_engine_tests quor_vst3_tests
+    quor_conformance_tests
     Quor QuorClap QuorVst3"
 TSAN_OPTIONS=halt_on_error=1 run_suite "thread tests under TSan" build-tsan \
     --targets "$thread_targets" -R 'Thread|thread'

@@ -22,21 +22,23 @@ public:
         return clapparams::toNormalised(index, host.value(parameterTable[index].id))
             .value_or(-1.0f);
     }
-    void process(std::uint32_t frames, std::span<const TimedMidi> midi,
+    void prepare(std::uint32_t frames, std::span<const TimedMidi> midi,
                  std::optional<double> tempo) override {
         for (const TimedMidi& message : midi) {
             pending.midi(message.frame, message.status, message.data1, message.data2);
         }
-        clap_event_transport transport{};
+        transport = {};
         transport.header = {sizeof transport, 0, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_TRANSPORT, 0};
         transport.flags = CLAP_TRANSPORT_IS_PLAYING;
         if (tempo) {
             transport.flags |= CLAP_TRANSPORT_HAS_TEMPO;
             transport.tempo = *tempo;
         }
-        status = host.process(frames, pending, &transport);
-        pending.clear();
         count = frames;
+    }
+    void run() override {
+        status = host.process(count, pending, &transport);
+        pending.clear();
     }
     std::span<const float> left() const override { return {host.left.data(), count}; }
     std::span<const float> right() const override { return {host.right.data(), count}; }
@@ -49,6 +51,7 @@ public:
 private:
     claptest::ClapTestHost host;
     claptest::EventList pending;
+    clap_event_transport transport{};
     clap_process_status status = CLAP_PROCESS_CONTINUE;
     std::uint32_t count = 0;
 };

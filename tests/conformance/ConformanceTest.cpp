@@ -5,13 +5,16 @@
 #include "core/Instrument.h"
 #include "core/ParameterTable.h"
 #include "tests/conformance/FormatDriver.h"
+#include "tests/validation/AudioThreadProbe.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <thread>
 #include <vector>
 
 namespace quor::conformance {
@@ -254,6 +257,70 @@ TEST_P(Conformance, SilenceIsReportedOnlyWhereEveryFurtherFrameIsZero) {
     // And it wakes: a new note sounds at once.
     driver->process(kBlock, std::vector<TimedMidi>{{0, 0x90, 60, 100}}, 120.0);
     EXPECT_FALSE(*driver->reportedSilence());
+}
+
+// The plug-in's side of a block allocates nothing and takes no lock, whatever
+// the block brings: notes, changes of every kind (the filter's mode renames
+// parameters), tempo moves above the slowest tempo so far, which has sized
+// the delay line already.
+TEST_P(Conformance, RealTimeProcessingAllocatesNothingAndTakesNoLock) {
+    using validation::AudioThreadProbe;
+    if (!AudioThreadProbe::seesAllocations()) {
+        GTEST_SKIP() << "this build cannot see allocations";
+    }
+    auto driver = make();
+    ASSERT_TRUE(driver->start(48000.0));
+    for (const auto& [index, value] : kPatch) {
+        driver->set(index, value);
+    }
+    driver->process(kBlock, notesOf(0), 60.0);
+    for (int b = 1; b < 48; ++b) {
+        driver->set(kFilterPassType, static_cast<float>(b % 4) / 3.0f);
+        driver->set(kFilterSlopeType, static_cast<float>(b % 3) / 2.0f);
+        driver->set(kFilterCutoff, static_cast<float>(b) / 48.0f);
+        driver->set(kDelayTime, static_cast<float>(b % 8) / 7.0f);
+        driver->set(kDelayOn, static_cast<float>(b % 2));
+        std::vector<TimedMidi> midi = notesOf(b);
+        midi.push_back({0, 0xB0, 1, 64}); // a controller Quor ignores
+        driver->prepare(kBlock, midi, 60.0 + b);
+        const validation::AudioCallCounts counts = validation::countDuring([&] { driver->run(); });
+        EXPECT_EQ(counts.allocations, 0u) << "block " << b;
+        if (AudioThreadProbe::seesLocks()) {
+            EXPECT_EQ(counts.locks, 0u) << "block " << b;
+        }
+    }
+}
+
+// The audio thread plays while the main thread reads every value back and
+// saves the state, as a host's UI and autosave do; nothing may race (the
+// ThreadSanitizer run takes the case by its name) and the output stays finite.
+TEST_P(Conformance, ThreadsReadValuesAndStateWhileAudioPlays) {
+    auto driver = make();
+    ASSERT_TRUE(driver->start(44100.0));
+    for (const auto& [index, value] : kPatch) {
+        driver->set(index, value);
+    }
+    std::atomic<bool> finite{true};
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        for (int b = 0; b < 200; ++b) {
+            driver->process(256, notesOf(b), 100.0 + b % 7);
+            finite = finite && std::all_of(driver->left().begin(), driver->left().end(),
+                                           [](float x) { return std::isfinite(x); });
+        }
+        done = true;
+    });
+    int rounds = 0;
+    while (!done || rounds < 3) {
+        for (std::int32_t i = 0; i < kNumParams; ++i) {
+            const float value = driver->value(static_cast<ParameterIndex>(i));
+            EXPECT_TRUE(std::isfinite(value)) << parameterTable[i].symbol;
+        }
+        (void)driver->save();
+        ++rounds;
+    }
+    audio.join();
+    EXPECT_TRUE(finite);
 }
 
 INSTANTIATE_TEST_SUITE_P(, Conformance, ::testing::ValuesIn(formatNames()),

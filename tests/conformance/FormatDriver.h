@@ -39,8 +39,18 @@ public:
     virtual float value(ParameterIndex index) = 0;
     // [audio thread] One block with its MIDI; `tempo` is what the host
     // reports for it, nothing for a host that reports none.
-    virtual void process(std::uint32_t frames, std::span<const TimedMidi> midi,
+    void process(std::uint32_t frames, std::span<const TimedMidi> midi,
+                 std::optional<double> tempo) {
+        prepare(frames, midi, tempo);
+        run();
+    }
+    // [audio thread] The two halves of process(): what the host builds for
+    // the block (its own lists and buffers, which may allocate), then the
+    // one call that hands them to the plug-in, which must not. A real-time
+    // check watches run() alone.
+    virtual void prepare(std::uint32_t frames, std::span<const TimedMidi> midi,
                          std::optional<double> tempo) = 0;
+    virtual void run() = 0;
     virtual std::span<const float> left() const = 0;
     virtual std::span<const float> right() const = 0;
     // Whether every value the host reads back lies within 0 to 1 whatever it

@@ -35,7 +35,7 @@ public:
     float value(ParameterIndex index) override {
         return lv2::toNormalised(index, host->port(index));
     }
-    void process(std::uint32_t frames, std::span<const TimedMidi> midi,
+    void prepare(std::uint32_t frames, std::span<const TimedMidi> midi,
                  std::optional<double> tempo) override {
         if (tempo) {
             host->tempo(0, static_cast<float>(*tempo));
@@ -45,8 +45,11 @@ public:
         }
         recording.left.clear();
         recording.right.clear();
-        host->run(frames, recording);
+        recording.left.reserve(frames);
+        recording.right.reserve(frames);
+        count = frames;
     }
+    void run() override { host->run(count, recording); }
     bool boundsValues() const override { return false; }
     std::span<const float> left() const override { return recording.left; }
     std::span<const float> right() const override { return recording.right; }
@@ -55,6 +58,7 @@ private:
     std::unique_ptr<lv2::test::Lv2TestHost> host;
     std::vector<std::pair<ParameterIndex, float>> early;
     lv2::test::Recording recording;
+    std::uint32_t count = 0;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "tests/validation/HostedQuor.h"
 
 #include <memory>
+#include <vector>
 
 namespace quor::conformance {
 
@@ -20,16 +21,21 @@ public:
         host.plugin().setParameter(index, normalised);
     }
     float value(ParameterIndex index) override { return host.plugin().getParameter(index); }
-    void process(std::uint32_t frames, std::span<const TimedMidi> midi,
+    void prepare(std::uint32_t frames, std::span<const TimedMidi> midi,
                  std::optional<double> tempo) override {
         if (tempo) {
             host.setTempo(*tempo);
         }
-        for (const TimedMidi& message : midi) {
+        pending.assign(midi.begin(), midi.end());
+        count = frames;
+    }
+    // A VST 2 host hands a block's events over just before the block, on the
+    // audio thread.
+    void run() override {
+        for (const TimedMidi& message : pending) {
             host.sendMidi({message.status, message.data1, message.data2});
         }
-        host.renderBlock(static_cast<int>(frames));
-        count = frames;
+        host.renderBlock(static_cast<int>(count));
     }
     bool boundsValues() const override { return false; }
     std::span<const float> left() const override { return host.left(static_cast<int>(count)); }
@@ -37,6 +43,7 @@ public:
 
 private:
     validation::HostedQuor host;
+    std::vector<TimedMidi> pending;
     std::uint32_t count = 0;
 };
 

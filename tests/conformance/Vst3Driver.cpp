@@ -27,9 +27,9 @@ public:
         return vst3params::toNormalised(index, host.value(parameterTable[index].id))
             .value_or(-1.0f);
     }
-    void process(std::uint32_t frames, std::span<const TimedMidi> midi,
+    void prepare(std::uint32_t frames, std::span<const TimedMidi> midi,
                  std::optional<double> tempo) override {
-        vst3test::EventList events;
+        events.clear();
         for (const TimedMidi& message : midi) {
             const auto offset = static_cast<int32>(message.frame);
             const auto key = static_cast<int16>(message.data1);
@@ -41,15 +41,17 @@ public:
                 events.noteOff(offset, key, static_cast<float>(message.data2) / 127.0f);
             }
         }
-        ProcessContext context{};
+        context = {};
         context.sampleRate = 44100.0;
         if (tempo) {
             context.state = ProcessContext::kTempoValid;
             context.tempo = *tempo;
         }
-        host.process(static_cast<int32>(frames), &events, &changes, &context);
-        changes.clear();
         count = frames;
+    }
+    void run() override {
+        host.process(static_cast<int32>(count), &events, &changes, &context);
+        changes.clear();
     }
     std::span<const float> left() const override { return {host.left.data(), count}; }
     std::span<const float> right() const override { return {host.right.data(), count}; }
@@ -62,6 +64,8 @@ public:
 private:
     vst3test::Vst3TestHost host;
     vst3test::ParameterChanges changes;
+    vst3test::EventList events;
+    ProcessContext context{};
     std::uint32_t count = 0;
 };
 
