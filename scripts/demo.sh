@@ -25,6 +25,7 @@ Plug-in:  $bin/Quor.so (Linux x86-64, VST 2.4)
           $root/build-mingw/bin/Quor.dll (Windows x64, VST 2.4)
           $root/build-mingw/bin/Quor.vst3 (Windows x64, VST 3 bundle)
           $root/build-mingw/bin/Quor.clap (Windows x64, CLAP)
+Player:   $bin/quor (Linux, on JACK: see "Playing without a host" in docs/manual.md)
 Install it for a Linux host by copying it into a folder the host scans:
   mkdir -p ~/.vst && cp "$bin/Quor.so" ~/.vst/
   mkdir -p ~/.vst3 && cp -r "$bin/Quor.vst3" ~/.vst3/
