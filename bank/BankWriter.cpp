@@ -4,6 +4,7 @@
 #include "lv2/Lv2Ports.h"
 #include "vst3/Vst3Parameters.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <charconv>
@@ -106,7 +107,34 @@ std::string BankWriter::manualTable() const {
         out << "| " << preset.name << " | " << preset.category << " | " << preset.description
             << " |\n";
     }
+    out << "\n## What they sound like\n\n"
+        << "Each strip is a spectrogram of a category's presets, left to right in the order of\n"
+        << "the table, time across and 0 to 22 kHz up, each playing the test phrase (C2, C3, C4\n"
+        << "and C5 for a beat each, then middle C for a bar, at velocity 100 and 120 BPM) with\n"
+        << "a second after it. The build draws them with quor-render and sox.\n";
+    for (auto first = bank.begin(); first != bank.end();) {
+        const std::string& category = first->category;
+        const auto end = std::find_if(first, bank.end(), [&](const PresetFile& preset) {
+            return preset.category != category;
+        });
+        out << "\n### " << category << "\n\n"
+            << "![The " << category << " presets playing the test phrase](" << picturePath(category)
+            << ")\n\n";
+        for (auto preset = first; preset != end; ++preset) {
+            out << (preset == first ? "" : ", ") << preset->name;
+        }
+        out << "\n";
+        first = end;
+    }
     return out.str();
+}
+
+std::string BankWriter::picturePath(const std::string& category) {
+    std::string path = "presets-";
+    for (const unsigned char c : category) {
+        path += static_cast<char>(std::tolower(c));
+    }
+    return path + ".png";
 }
 
 std::string BankWriter::lv2PresetPath(const PresetFile& preset) {

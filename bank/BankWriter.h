@@ -15,8 +15,12 @@ public:
 
     // The definition of FactoryBank::presets().
     std::string compiledTable() const;
-    // The manual's table of the bank.
+    // The manual's page of the bank: its table, and a picture of each
+    // category's sounds. The bank lists each category's presets together.
     std::string manualTable() const;
+    // The picture of a category's presets beside the manual's page: named
+    // after the category's folder under presets/, which the build draws.
+    static std::string picturePath(const std::string& category);
     // Statements for the LV2 bundle's manifest.ttl naming every preset and
     // bank, each preset's port values in a file of its own under presets/.
     std::string lv2Manifest() const;

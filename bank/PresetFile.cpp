@@ -96,6 +96,12 @@ std::vector<PresetFile> PresetFile::loadBank(const std::filesystem::path& folder
     std::set<std::string> keys;
     for (const auto& path : paths) {
         bank.push_back(load(path));
+        // The folder is the category: the bank's order keeps a category's
+        // presets together, and the build names each category's picture so.
+        if (path.parent_path().filename().string() != lowerCase(bank.back().category)) {
+            throw HostError(path.string() + ": a preset of the category '" + bank.back().category +
+                            "' belongs in the folder '" + lowerCase(bank.back().category) + "'");
+        }
         if (!keys.insert(lowerCase(bank.back().name)).second) {
             throw HostError("two presets are named '" + bank.back().name + "'");
         }

@@ -32,8 +32,9 @@ public:
     static PresetFile parse(std::string_view text, const std::string& source);
     static PresetFile load(const std::filesystem::path& path);
     // Every *.patch file under a folder, ordered by path, so the bank's order
-    // is the folders' and the files' names. Throws as load(), or for two
-    // presets of one name (names are compared without case).
+    // is the folders' and the files' names. Throws as load(), for two
+    // presets of one name (names are compared without case), or for a
+    // preset outside the folder named after its category in lower case.
     static std::vector<PresetFile> loadBank(const std::filesystem::path& folder);
 
     // Every parameter's normalised value once the settings are applied to an

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace quor {
@@ -67,6 +69,21 @@ TEST(FactoryBankTest, EveryPresetPeaksBetweenMinusSixAndMinusOneDecibelsUnlessMe
         EXPECT_GE(peak, -6.0) << preset.name;
         EXPECT_LE(peak, -1.0) << preset.name;
     }
+}
+
+// The manual's pictures play the phrase from a file; it must be the phrase
+// the levels are measured with (QUOR_UPDATE_GOLDEN=1 rewrites it).
+TEST(FactoryBankTest, ThePhraseFileIsTheTestPhrase) {
+    const std::vector<std::uint8_t> phrase = testing::TestPhrase::midiFile();
+    if (std::getenv("QUOR_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream(QUOR_TEST_PHRASE_FILE, std::ios::binary)
+            .write(reinterpret_cast<const char*>(phrase.data()),
+                   static_cast<std::streamsize>(phrase.size()));
+    }
+    std::ifstream in(QUOR_TEST_PHRASE_FILE, std::ios::binary);
+    ASSERT_TRUE(in) << QUOR_TEST_PHRASE_FILE;
+    const std::vector<std::uint8_t> file{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(file, phrase);
 }
 
 TEST(FactoryBankTest, TheManualsTableIsCurrent) {
