@@ -28,6 +28,10 @@ inline constexpr int kAboutTag = 113;
 inline constexpr int kNoTag = -1;
 static_assert(kResWidthTag < kAboutTag);
 
+// The panel's size at 1×, the background's.
+inline constexpr int kPanelWidth = 600;
+inline constexpr int kPanelHeight = 375;
+
 enum class ControlKind { smallKnob, largeKnob, readout, slider, oscSwitch, light, menu };
 
 struct ControlPlacement {

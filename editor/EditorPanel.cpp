@@ -50,9 +50,17 @@ bool isControlTag(int tag) {
 
 } // namespace
 
-EditorPanel::EditorPanel(EditorModel& model)
-    : model(model), background(gui::makeShared<CBitmap>(resources::kBackgroundBitmap)) {
+EditorPanel::EditorPanel(EditorModel& model, gui::UiScale scale)
+    : model(model), scale(scale),
+      background(gui::makeShared<CBitmap>(resources::kBackgroundBitmap)) {
     gestureParameter.fill(-1);
+}
+
+void EditorPanel::setScale(gui::UiScale newScale) {
+    if (isOpen() || newScale == scale) {
+        return;
+    }
+    scale = newScale;
 }
 
 SharedPointer<gui::CFrame> EditorPanel::open() {
