@@ -32,4 +32,9 @@ int CFont::getStringWidth(std::string_view text) const {
     return width;
 }
 
+// Until the larger sizes have their own tables every size shares the 1× one.
+const CFont& normalFontAt(UiScale) {
+    return kNormalFont;
+}
+
 } // namespace quor::gui

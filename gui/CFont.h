@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/UiScale.h"
+
 #include <span>
 #include <string_view>
 
@@ -60,5 +62,10 @@ private:
 // pixels, normal weight, drawn from Liberation Sans (metric-compatible with
 // Arial) rendered with 8-bit anti-aliasing.
 extern const CFont kNormalFont;
+
+// The standard font drawn for an art size: the same face at 12 pixels times
+// the size's factor, rendered at that size rather than resampled.
+// [any thread] Constant data.
+const CFont& normalFontAt(UiScale scale);
 
 } // namespace quor::gui
