@@ -138,6 +138,8 @@ private:
     gui::CTextLabel* makeReadout(const layout::ControlPlacement& row, gui::CFrame& frame);
     void makeAboutScreen(gui::CFrame& frame);
     gui::SharedPointer<gui::CView> makeOverlay(const layout::Overlay& overlay) const;
+    // A place of the 1× layout at the panel's scale.
+    gui::CRect placeAtScale(const gui::CRect& place) const;
     gui::CBitmap* bitmap(int id) const;
     void loadBitmaps();
 
