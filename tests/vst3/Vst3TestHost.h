@@ -258,6 +258,9 @@ public:
 
     bool offersRunLoop = true;
     int resizeRequests = 0;
+    // The sizes the view asked for (width, height), in order; each is
+    // granted as a host grants it, by telling the view onSize.
+    std::vector<std::pair<int32, int32>> resizes;
 
 private:
     RunLoop& runLoop;
