@@ -186,7 +186,10 @@ bool Win32ChildWindow::showFrame(CFrame& next) {
 }
 
 double Win32ChildWindow::displayScale() const {
-    return dpi / kBaseDpi;
+    // Asked each time: a child is told of a new DPI only when its process is
+    // aware per monitor (v2), yet its DPI follows its top-level window's.
+    const UINT current = dpiOfWindow(static_cast<HWND>(hwnd));
+    return (current != 0 ? current : dpi) / kBaseDpi;
 }
 
 double Win32ChildWindow::displayScaleOf(void* window) {

@@ -21,11 +21,13 @@
 
 namespace quor::wintest {
 
-// PROGRAM MODULE --shot BEFORE.ppm [--patch FILE]...
+// PROGRAM MODULE --shot BEFORE.ppm [--patch FILE]... [--scale FACTOR]
 //     [--click X,Y --parameter ID --shot-after AFTER.ppm]
 struct EditorHostOptions {
     std::string plugin;
     std::vector<std::string> patches;
+    // The display scale the host asks for in its format's way; 0 for none.
+    double scale = 0.0;
     std::string shot;
     std::optional<POINT> click;
     std::optional<std::uint32_t> parameter;
@@ -42,6 +44,12 @@ std::vector<ParameterSetting> loadPatches(const std::vector<std::string>& files)
 // Window messages until the queue is empty. [main thread]
 void pumpMessages();
 
+// Makes this process's windows aware of their monitor's DPI (per monitor,
+// the second version where Windows has it), as a DPI-aware host is: the
+// window system then gives their DPI to the plug-in's window instead of
+// scaling its pixels. Before any window. [main thread]
+void becomeDpiAware();
+
 // The host's top-level window with a client area of the given size, shown
 // on top. [main thread]
 class HostWindow {
@@ -52,6 +60,9 @@ public:
     HostWindow& operator=(const HostWindow&) = delete;
 
     HWND handle() const { return window; }
+    // Gives the client area another size, as a host does when its plug-in
+    // asks. [main thread]
+    void resize(int newWidth, int newHeight);
     // The client area as the screen shows it, written as a binary PPM (P6).
     void screenshot(const std::string& path) const;
     // A left click at `where` in the client area, as real mouse input.
@@ -59,6 +70,7 @@ public:
 
 private:
     HWND window = nullptr;
+    DWORD style;
     int width;
     int height;
 };

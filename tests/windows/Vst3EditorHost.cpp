@@ -10,9 +10,11 @@
 //     new value and endEdit, and that the controller holds the new value;
 //   - takes a second screenshot after the click.
 // Screenshots are binary PPM files (P6), the plain RGB pixels.
+// With --scale the host gives the view that content scale factor before it
+// asks for the size, as a host on a monitor of that scale does.
 //
 // Usage: quor-vst3-editor-host.exe QUOR.vst3 --shot BEFORE.ppm [--patch FILE]...
-//            [--click X,Y --parameter ID --shot-after AFTER.ppm]
+//            [--scale FACTOR] [--click X,Y --parameter ID --shot-after AFTER.ppm]
 // Exit code 0 when the window opened, the shots were written and the click
 // did what it should.
 
@@ -36,7 +38,7 @@ using namespace quor::vst3test;
 
 constexpr const char* kUsage =
     "usage: quor-vst3-editor-host QUOR.vst3 --shot BEFORE.ppm [--patch FILE]... "
-    "[--click X,Y --parameter ID --shot-after AFTER.ppm]";
+    "[--scale FACTOR] [--click X,Y --parameter ID --shot-after AFTER.ppm]";
 
 // The host's main loop for a while: window messages, which carry the view's timer.
 void runHostLoop(std::chrono::milliseconds length) {
@@ -82,6 +84,14 @@ int run(const EditorHostOptions& options) {
     const Ref<IPlugView> view(host.controller()->createView(kEditor));
     if (!view || view->isPlatformTypeSupported(kPlatformTypeHWND) != kResultTrue) {
         throw HostError("the controller offers no HWND view");
+    }
+    if (options.scale > 0.0) {
+        const Ref<IPlugViewContentScaleSupport> scaling =
+            view.query<IPlugViewContentScaleSupport>();
+        if (!scaling ||
+            scaling->setContentScaleFactor(static_cast<float>(options.scale)) != kResultTrue) {
+            throw HostError("the view takes no content scale factor");
+        }
     }
     ViewRect size{};
     if (view->getSize(&size) != kResultOk) {
