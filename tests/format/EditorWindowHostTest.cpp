@@ -3,7 +3,7 @@
 // tells nobody; while open, the panel is rebuilt in the same window (the id
 // a host embedded stays good), which takes the new size and shows the new
 // frame whole, and the format hears the size once; a scale asked for from
-// inside the window's own input waits for the end of the tick. Run under
+// inside the window's own input is built by the end of the tick. Run under
 // Xvfb with a screen that holds the 2× panel (see CMakeLists.txt).
 
 #include "format/EditorWindowHost.h"
@@ -193,8 +193,9 @@ TEST_F(EditorWindowHostTest, AScaleWhileOpenRebuildsInTheSameWindow) {
 }
 
 // The user's click makes the model ask for another scale while the frame
-// that took the click is still handling it: the old frame must live to the
-// end of the click, and the new one comes after.
+// that took the click is still handling it: the click still reaches the
+// model, the new panel is up by the end of that tick, and it takes the mouse
+// at its own scale.
 TEST_F(EditorWindowHostTest, AScaleAskedForInsideATickWaitsForItsEnd) {
     ASSERT_TRUE(host.open(parentHandle()));
     tick(3);
