@@ -455,6 +455,9 @@ tresult PlugFrame::resizeView(IPlugView* view, ViewRect* newSize) {
         return kInvalidArgument;
     }
     resizes.emplace_back(newSize->right - newSize->left, newSize->bottom - newSize->top);
+    if (onResize) {
+        onResize(resizes.back().first, resizes.back().second);
+    }
     return view->onSize(newSize) == kResultOk ? kResultTrue : kResultFalse;
 }
 

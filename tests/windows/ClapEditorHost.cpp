@@ -11,14 +11,15 @@
 //     gesture's end, as output events;
 //   - takes a second screenshot after the click.
 // Screenshots are binary PPM files (P6), the plain RGB pixels.
-// With --scale the host is DPI-aware and its display is at that scale (the
-// caller sets the prefix's DPI): the host's own set_scale must be refused,
-// as the win32 API leaves the scale to the window, and the plug-in must
-// find the window's DPI itself and ask the host (request_resize) for the
-// size of the panel at it.
+// With --display-scale the host is DPI-aware and its display is at that
+// scale (the caller sets the prefix's DPI): the host's own set_scale must be
+// refused, as the win32 API leaves the scale to the window, and the plug-in
+// must find the window's DPI itself and ask the host (request_resize) for
+// the size of the panel at it. (--scale has no meaning here: a win32 CLAP
+// host has no scale to give.)
 //
 // Usage: quor-clap-editor-host.exe QUOR.clap --shot BEFORE.ppm [--patch FILE]...
-//            [--scale FACTOR] [--click X,Y --parameter ID --shot-after AFTER.ppm]
+//            [--display-scale FACTOR] [--click X,Y --parameter ID --shot-after AFTER.ppm]
 // Exit code 0 when the window opened, the shots were written and the click
 // did what it should.
 
@@ -54,7 +55,7 @@ using quor::wintest::EditorHostOptions;
 
 constexpr const char* kUsage =
     "usage: quor-clap-editor-host QUOR.clap --shot BEFORE.ppm [--patch FILE]... "
-    "[--scale FACTOR] [--click X,Y --parameter ID --shot-after AFTER.ppm]";
+    "[--display-scale FACTOR] [--click X,Y --parameter ID --shot-after AFTER.ppm]";
 
 // What the plug-in asked of the host, and what it sent.
 struct HostRecord {
@@ -178,6 +179,9 @@ double clapValue(quor::ParameterIndex index, float normalised) {
 
 int run(const EditorHostOptions& options) {
     if (options.scale > 0.0) {
+        throw HostError("a win32 CLAP host gives no scale: --display-scale instead");
+    }
+    if (options.displayScale > 0.0) {
         quor::wintest::becomeDpiAware();
     }
     HMODULE module = LoadLibraryA(options.plugin.c_str());
@@ -230,7 +234,7 @@ int run(const EditorHostOptions& options) {
         throw HostError("the plug-in offers no embedded win32 GUI");
     }
     int failures = 0;
-    if (options.scale > 0.0 && gui->set_scale(plugin, options.scale)) {
+    if (options.displayScale > 0.0 && gui->set_scale(plugin, options.displayScale)) {
         std::cout << "FAIL: set_scale was taken for the win32 API\n";
         ++failures;
     }
@@ -258,14 +262,11 @@ int run(const EditorHostOptions& options) {
         std::cout << " " << askedWidth << " x " << askedHeight;
     }
     std::cout << "\n";
-    if (options.scale > 0.0) {
-        // What the window's DPI asks for, as the plug-in's art sizes go.
-        const std::uint32_t expectedWidth = options.scale >= 2.0   ? 1200u
-                                            : options.scale >= 1.5 ? 900u
-                                                                   : 600u;
-        if (width != expectedWidth || record.resizeRequests.empty() ||
-            record.resizeRequests.back().first != width ||
-            record.resizeRequests.back().second != height) {
+    if (options.displayScale > 0.0) {
+        const POINT expected = quor::wintest::editorSizeAt(options.displayScale);
+        if (width != static_cast<std::uint32_t>(expected.x) ||
+            height != static_cast<std::uint32_t>(expected.y) || record.resizeRequests.empty() ||
+            record.resizeRequests.back() != std::make_pair(width, height)) {
             std::cout << "FAIL: the editor did not take the window's DPI and ask for its size\n";
             ++failures;
         }

@@ -2,10 +2,12 @@
 
 #include "host/HostError.h"
 #include "host/PatchFile.h"
+#include "tests/hosts/HostScaleCases.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <utility>
 
 namespace quor::wintest {
@@ -30,6 +32,8 @@ EditorHostOptions EditorHostOptions::parse(int argc, char** argv, const std::str
             options.shotAfter = value;
         } else if (option == "--scale") {
             options.scale = std::stod(value);
+        } else if (option == "--display-scale") {
+            options.displayScale = std::stod(value);
         } else if (option == "--parameter") {
             options.parameter = static_cast<std::uint32_t>(std::stoul(value));
         } else if (option == "--click") {
@@ -49,6 +53,15 @@ EditorHostOptions EditorHostOptions::parse(int argc, char** argv, const std::str
         throw HostError("--click needs --parameter and --shot-after");
     }
     return options;
+}
+
+POINT editorSizeAt(double factor) {
+    for (const hosttest::HostScaleCase& c : hosttest::kHostScaleCases) {
+        if (c.factor == factor) {
+            return {c.width, c.height};
+        }
+    }
+    throw HostError("no editor size known for scale " + std::to_string(factor));
 }
 
 std::vector<ParameterSetting> loadPatches(const std::vector<std::string>& files) {

@@ -21,13 +21,17 @@
 
 namespace quor::wintest {
 
-// PROGRAM MODULE --shot BEFORE.ppm [--patch FILE]... [--scale FACTOR]
+// PROGRAM MODULE --shot BEFORE.ppm [--patch FILE]...
+//     [--scale FACTOR | --display-scale FACTOR]
 //     [--click X,Y --parameter ID --shot-after AFTER.ppm]
 struct EditorHostOptions {
     std::string plugin;
     std::vector<std::string> patches;
-    // The display scale the host asks for in its format's way; 0 for none.
+    // The scale the host asks for through its format's call; 0 for none.
     double scale = 0.0;
+    // The scale of the display the caller made (its DPI over 96), for a
+    // DPI-aware host that leaves the scale to the plug-in's window; 0 for none.
+    double displayScale = 0.0;
     std::string shot;
     std::optional<POINT> click;
     std::optional<std::uint32_t> parameter;
@@ -36,6 +40,10 @@ struct EditorHostOptions {
     // Throws HostError with `usage` when the line makes no sense.
     static EditorHostOptions parse(int argc, char** argv, const std::string& usage);
 };
+
+// The editor's size at a scale, from the table every format's tests share;
+// throws HostError for a factor the table does not hold.
+POINT editorSizeAt(double factor);
 
 // The settings of the patch files, in order, as quor-render and
 // quor-editor-png read them (names, units and the filter mode first).

@@ -79,10 +79,12 @@ light=$(($(scaled 531) + $(scaled 13) / 2)),$(($(scaled 219) + $(scaled 13) / 2)
 
 host_scale=()
 wine_dpi=()
-if [ "$scale" != 1 ]; then
+if [ "$scale" != 1 ] && [ "$how" = host ]; then
     host_scale=(--scale "$scale")
+elif [ "$scale" != 1 ]; then
+    host_scale=(--display-scale "$scale")
     # The display's DPI, in a prefix of wine-run.sh's own.
-    [ "$how" = dpi ] && wine_dpi=(--dpi $((96 * halves / 2)))
+    wine_dpi=(--dpi $((96 * halves / 2)))
 fi
 # A prefix of its own, made and removed by wine-run.sh, so no earlier run
 # without a display has left a wineserver that cannot open windows.
