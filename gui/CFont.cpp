@@ -32,8 +32,15 @@ int CFont::getStringWidth(std::string_view text) const {
     return width;
 }
 
-// Until the larger sizes have their own tables every size shares the 1× one.
-const CFont& normalFontAt(UiScale) {
+const CFont& normalFontAt(UiScale scale) {
+    switch (scale) {
+    case UiScale::x1_5:
+        return kNormalFont18;
+    case UiScale::x2:
+        return kNormalFont24;
+    case UiScale::x1:
+        break;
+    }
     return kNormalFont;
 }
 

@@ -22,11 +22,9 @@ inline constexpr int kAboutBitmap = 113;          // 400 × 250
 
 static_assert(kBackgroundBitmap == kFirstBitmapId && kAboutBitmap == kLastBitmapId);
 
-// Each bitmap is drawn once per art size; the larger sizes sit a thousand and
-// two thousand ids above the 1× one, so a 1× id names the same bitmap at
-// every size.
-inline constexpr int kScaledBitmapIdStep = 1000;
-
+// Each bitmap is drawn once per art size; the larger sizes sit one and two
+// steps (a thousand ids each) above the 1× one, so a 1× id names the same
+// bitmap at every size.
 constexpr int bitmapIdAt(int id, gui::UiScale scale) {
     switch (scale) {
     case gui::UiScale::x1_5:
