@@ -6,9 +6,11 @@
 
 #include "core/Instrument.h"
 #include "editor/InstrumentModel.h"
+#include "gui/CFont.h"
 #include "gui/CFrame.h"
 #include "gui/COptionMenuPopup.h"
 #include "gui/CSplashScreen.h"
+#include "gui/CTextLabel.h"
 #include "gui/MouseEvents.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +219,37 @@ TEST_P(EditorPanelAtScale, AMenuListsRowsAtTheScale) {
         EXPECT_FLOAT_EQ(open.instrument.getParameter(kFilterPassType),
                         static_cast<float>(entry) / static_cast<float>(entries - 1))
             << "entry " << entry;
+    }
+}
+
+// No text is cut at any size: every read-out a knob or slider can show and
+// every menu entry fits its field with the font drawn for that size.
+TEST_P(EditorPanelAtScale, EveryTextFitsItsField) {
+    const UiScale scale = GetParam();
+    const gui::CFont& font = gui::normalFontAt(scale);
+    OpenPanel open(scale);
+    const int readoutWidth = open.panel.getReadout()->getViewSize().width();
+    std::string widest;
+    for (int index = 0; index < kNumParams; ++index) {
+        if (layout::readoutUpdateOf(index) == layout::ReadoutUpdate::none) {
+            continue;
+        }
+        for (int step = 0; step <= 256; ++step) {
+            open.instrument.setParameter(index, static_cast<float>(step) / 256.0f);
+            open.panel.updateReadout(index);
+            const std::string text = open.panel.getReadout()->getText();
+            if (font.getStringWidth(text) > font.getStringWidth(widest)) {
+                widest = text;
+            }
+        }
+    }
+    ASSERT_FALSE(widest.empty());
+    EXPECT_LE(font.getStringWidth(widest), readoutWidth) << "'" << widest << "'";
+    for (const layout::MenuEntries& menu : layout::kMenus) {
+        const int field = open.control(menu.tag).getViewSize().width();
+        for (const char* name : menu.names) {
+            EXPECT_LE(font.getStringWidth(name), field) << name;
+        }
     }
 }
 
