@@ -51,7 +51,7 @@ public:
                    const void* buffer);
     // ui:idleInterface: 0 while open.
     int idle();
-    // opts:interface. set takes ui:scaleFactor, rebuilding the panel at it
+    // [UI thread] opts:interface. set takes ui:scaleFactor, rebuilding the panel at it
     // while open; get answers it.
     std::uint32_t getOptions(LV2_Options_Option* options) const;
     std::uint32_t setOptions(const LV2_Options_Option* options);
