@@ -5,6 +5,7 @@
 #include "format/SessionEditorModel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <limits>
@@ -181,6 +182,10 @@ bool ClapPlugin::init() {
     hostPresetLoad = hostExtension<clap_host_preset_load>(host, CLAP_EXT_PRESET_LOAD);
     if (hostPresetLoad == nullptr) {
         hostPresetLoad = hostExtension<clap_host_preset_load>(host, CLAP_EXT_PRESET_LOAD_COMPAT);
+    }
+    hostGui = hostExtension<clap_host_gui>(host, CLAP_EXT_GUI);
+    if (hostGui != nullptr && hostGui->request_resize == nullptr) {
+        hostGui = nullptr;
     }
     if (hostThreadCheck != nullptr && (hostThreadCheck->is_main_thread == nullptr ||
                                        hostThreadCheck->is_audio_thread == nullptr)) {
@@ -572,7 +577,8 @@ bool ClapPlugin::guiCreate(const char* api, bool floating) {
     } else {
         return false;
     }
-    editorWindow = std::make_unique<EditorWindowHost>(*panel);
+    editorWindow = std::make_unique<EditorWindowHost>(
+        *panel, [this](int width, int height) { guiResized(width, height); });
     guiCreated = true;
     return true;
 }
@@ -603,6 +609,35 @@ bool ClapPlugin::guiSetParent(const clap_window* parent) {
     void* const handle = reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent->x11));
 #endif
     return editorWindow->open(handle);
+}
+
+bool ClapPlugin::guiSetScale(double scale) {
+#ifdef _WIN32
+    (void)scale;
+    return false;
+#else
+    if (!guiCreated || !std::isfinite(scale) || scale <= 0.0 || !isMainThread(true)) {
+        return false;
+    }
+    editorWindow->setScale(gui::uiScaleFor(scale));
+    return true;
+#endif
+}
+
+bool ClapPlugin::guiSize(std::uint32_t& width, std::uint32_t& height) const {
+    if (!panel) {
+        return false;
+    }
+    width = static_cast<std::uint32_t>(panel->width());
+    height = static_cast<std::uint32_t>(panel->height());
+    return true;
+}
+
+void ClapPlugin::guiResized(int width, int height) {
+    if (hostGui != nullptr) {
+        hostGui->request_resize(host, static_cast<std::uint32_t>(width),
+                                static_cast<std::uint32_t>(height));
+    }
 }
 
 void ClapPlugin::onTimer(clap_id id) {
@@ -699,29 +734,27 @@ const clap_plugin_gui ClapPlugin::gui{
     },
     // destroy
     [](const clap_plugin* p) noexcept { guardedVoid([&] { self(p).guiDestroy(); }); },
-    // set_scale: the panel is drawn at one size.
-    [](const clap_plugin*, double) noexcept { return false; },
-    // get_size
-    [](const clap_plugin* p, std::uint32_t* width, std::uint32_t* height) noexcept {
-        const ClapPlugin& plugin = self(p);
-        if (width == nullptr || height == nullptr || !plugin.panel) {
-            return false;
-        }
-        *width = static_cast<std::uint32_t>(plugin.panel->width());
-        *height = static_cast<std::uint32_t>(plugin.panel->height());
-        return true;
+    // set_scale
+    [](const clap_plugin* p, double scale) noexcept {
+        return guarded(false, [&] { return self(p).guiSetScale(scale); });
     },
-    // can_resize
+    // get_size: the panel at its scale.
+    [](const clap_plugin* p, std::uint32_t* width, std::uint32_t* height) noexcept {
+        return width != nullptr && height != nullptr && self(p).guiSize(*width, *height);
+    },
+    // can_resize: only by a change of scale, which the plug-in asks for.
     [](const clap_plugin*) noexcept { return false; },
     // get_resize_hints
     [](const clap_plugin*, clap_gui_resize_hints*) noexcept { return false; },
-    // adjust_size
-    [](const clap_plugin*, std::uint32_t*, std::uint32_t*) noexcept { return false; },
+    // adjust_size: the one size it has.
+    [](const clap_plugin* p, std::uint32_t* width, std::uint32_t* height) noexcept {
+        return width != nullptr && height != nullptr && self(p).guiSize(*width, *height);
+    },
     // set_size: only the size it has.
     [](const clap_plugin* p, std::uint32_t width, std::uint32_t height) noexcept {
-        const ClapPlugin& plugin = self(p);
-        return plugin.panel && width == static_cast<std::uint32_t>(plugin.panel->width()) &&
-               height == static_cast<std::uint32_t>(plugin.panel->height());
+        std::uint32_t ownWidth = 0;
+        std::uint32_t ownHeight = 0;
+        return self(p).guiSize(ownWidth, ownHeight) && width == ownWidth && height == ownHeight;
     },
     // set_parent
     [](const clap_plugin* p, const clap_window* window) noexcept {

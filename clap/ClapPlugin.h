@@ -94,6 +94,13 @@ private:
     bool guiCreate(const char* api, bool floating);
     void guiDestroy();
     bool guiSetParent(const clap_window* window);
+    // X11 leaves the scale to the host; a Win32 window has its own DPI, so
+    // there the host's scale is refused.
+    bool guiSetScale(double scale);
+    bool guiSize(std::uint32_t& width, std::uint32_t& height) const;
+    // The panel's size changed under the host's window: a host that offers
+    // clap_host_gui is asked to resize it.
+    void guiResized(int width, int height);
     void onTimer(clap_id id);
     void pushEdit(const HostEdit& edit);
     void showInEditor(ParameterIndex index, bool onMain);
@@ -115,6 +122,7 @@ private:
     const clap_host_thread_check* hostThreadCheck = nullptr;
     const clap_host_timer_support* hostTimers = nullptr;
     const clap_host_preset_load* hostPresetLoad = nullptr;
+    const clap_host_gui* hostGui = nullptr;
 
     InstrumentSession session;
     std::atomic<bool> processing{false};

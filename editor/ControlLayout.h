@@ -28,6 +28,10 @@ inline constexpr int kAboutTag = 113;
 inline constexpr int kNoTag = -1;
 static_assert(kResWidthTag < kAboutTag);
 
+// The panel's size at 1×, the background's.
+inline constexpr int kPanelWidth = 600;
+inline constexpr int kPanelHeight = 375;
+
 enum class ControlKind { smallKnob, largeKnob, readout, slider, oscSwitch, light, menu };
 
 struct ControlPlacement {
@@ -245,7 +249,17 @@ constexpr ReadoutUpdate readoutUpdateOf(std::int32_t index) {
 }
 
 inline constexpr int kKnobFrames = 129;
+// The slider handle's height: its top travels from the track's top to where
+// its bottom meets the track's.
+inline constexpr int kSliderHandleHeight = 10;
 inline constexpr gui::CRect kAboutHotSpot{580, 0, 600, 20};
+// The about screen, centred in the panel, halves dropped.
+inline constexpr int kAboutWidth = 400;
+inline constexpr int kAboutHeight = 250;
+inline constexpr gui::CRect kAboutPlace{(kPanelWidth - kAboutWidth) / 2,
+                                        (kPanelHeight - kAboutHeight) / 2,
+                                        (kPanelWidth - kAboutWidth) / 2 + kAboutWidth,
+                                        (kPanelHeight - kAboutHeight) / 2 + kAboutHeight};
 
 // The shared knob's three presentations: a cover over the knob when neither
 // parameter is in use, and the label under it.

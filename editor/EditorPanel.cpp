@@ -40,6 +40,10 @@ template <typename View> View* addToFrame(gui::CFrame& frame, SharedPointer<View
     return added;
 }
 
+SharedPointer<CBitmap> loadBackground(gui::UiScale scale) {
+    return gui::makeShared<CBitmap>(resources::bitmapIdAt(resources::kBackgroundBitmap, scale));
+}
+
 bool isParameterTag(int tag) {
     return tag >= 0 && tag < kNumParams;
 }
@@ -50,9 +54,17 @@ bool isControlTag(int tag) {
 
 } // namespace
 
-EditorPanel::EditorPanel(EditorModel& model)
-    : model(model), background(gui::makeShared<CBitmap>(resources::kBackgroundBitmap)) {
+EditorPanel::EditorPanel(EditorModel& model, gui::UiScale scale)
+    : model(model), scale(scale), background(loadBackground(scale)) {
     gestureParameter.fill(-1);
+}
+
+void EditorPanel::setScale(gui::UiScale newScale) {
+    if (isOpen() || newScale == scale) {
+        return;
+    }
+    scale = newScale;
+    background = loadBackground(scale);
 }
 
 SharedPointer<gui::CFrame> EditorPanel::open() {
@@ -95,11 +107,15 @@ void EditorPanel::closed() {
 void EditorPanel::loadBitmaps() {
     for (int i = 0; i < layout::kControlBitmapCount; ++i) {
         bitmaps[static_cast<std::size_t>(i)] =
-            gui::makeShared<CBitmap>(layout::kFirstControlBitmap + i);
+            gui::makeShared<CBitmap>(resources::bitmapIdAt(layout::kFirstControlBitmap + i, scale));
     }
     for (const int id : layout::kKeyedBitmaps) {
         bitmap(id)->setTransparentColor(layout::kKeyColour);
     }
+}
+
+CRect EditorPanel::placeAtScale(const CRect& place) const {
+    return gui::scaledPlace(place, scale);
 }
 
 CBitmap* EditorPanel::bitmap(int id) const {
@@ -141,9 +157,10 @@ void EditorPanel::buildControl(const ControlPlacement& row, gui::CFrame& into) {
 
 gui::CAnimKnob* EditorPanel::makeKnob(const ControlPlacement& row, CBitmap* strip,
                                       gui::CFrame& into) {
-    const CRect place = layout::placeOf(row);
+    const CRect place = placeAtScale(layout::placeOf(row));
     auto knob = gui::makeShared<gui::CAnimKnob>(place, this, row.tag, layout::kKnobFrames,
                                                 place.height(), strip, gui::CPoint{});
+    knob->setScale(scale);
     knob->setTransparency(true);
     if (isParameterTag(row.tag)) {
         knob->setValue(model.value(row.tag));
@@ -154,10 +171,8 @@ gui::CAnimKnob* EditorPanel::makeKnob(const ControlPlacement& row, CBitmap* stri
 gui::CVerticalSlider* EditorPanel::makeSlider(const ControlPlacement& row, gui::CFrame& into) {
     CBitmap* const handle = bitmap(resources::kSliderHandleBitmap);
     CBitmap* const track = bitmap(resources::kSliderTrackBitmap);
-    const CRect place = layout::placeOf(row);
-    // The handle's top edge travels from the top down to where its bottom
-    // meets the track's.
-    const int lowest = place.bottom - handle->getHeight();
+    const CRect place = placeAtScale(layout::placeOf(row));
+    const int lowest = place.bottom - gui::scaled(layout::kSliderHandleHeight, scale);
     auto slider = gui::makeShared<gui::CVerticalSlider>(place, this, row.tag, place.top, lowest,
                                                         handle, track, gui::CPoint{}, gui::kBottom);
     slider->setTransparency(true);
@@ -170,7 +185,8 @@ gui::CVerticalSlider* EditorPanel::makeSlider(const ControlPlacement& row, gui::
 
 gui::COnOffButton* EditorPanel::makeButton(const ControlPlacement& row, CBitmap* picture,
                                            gui::CFrame& into) {
-    auto button = gui::makeShared<gui::COnOffButton>(layout::placeOf(row), this, row.tag, picture);
+    auto button = gui::makeShared<gui::COnOffButton>(placeAtScale(layout::placeOf(row)), this,
+                                                     row.tag, picture);
     button->setTransparency(true);
     if (isParameterTag(row.tag)) {
         button->setValue(model.value(row.tag));
@@ -183,10 +199,12 @@ gui::COptionMenu* EditorPanel::makeMenu(const ControlPlacement& row, gui::CFrame
         menuScheme = gui::makeShared<gui::COptionMenuScheme>();
         menuScheme->setColors(layout::kPopupBackground, layout::kPopupSelection, layout::kPopupText,
                               layout::kPopupHiliteText, layout::kPopupDisabledText);
-        menuScheme->setFont(gui::kNormalFont);
+        menuScheme->setFont(gui::normalFontAt(scale));
+        menuScheme->setScale(scale);
     }
-    auto menu = gui::makeShared<gui::COptionMenu>(layout::placeOf(row), this, row.tag,
+    auto menu = gui::makeShared<gui::COptionMenu>(placeAtScale(layout::placeOf(row)), this, row.tag,
                                                   bitmap(resources::kMenuFieldBitmap));
+    menu->setFont(gui::normalFontAt(scale));
     menu->setFontColor(layout::kMenuTextColour);
     menu->setScheme(menuScheme.get());
     menu->setTransparency(false);
@@ -202,29 +220,24 @@ gui::COptionMenu* EditorPanel::makeMenu(const ControlPlacement& row, gui::CFrame
 }
 
 gui::CTextLabel* EditorPanel::makeReadout(const ControlPlacement& row, gui::CFrame& into) {
-    auto label = gui::makeShared<gui::CTextLabel>(layout::placeOf(row), "");
-    label->setFont(gui::kNormalFont);
+    auto label = gui::makeShared<gui::CTextLabel>(placeAtScale(layout::placeOf(row)), "");
+    label->setFont(gui::normalFontAt(scale));
     label->setHoriAlign(gui::kCenterText);
     label->setFontColor(layout::kReadoutColour);
     label->setTransparency(true);
     return addToFrame(into, std::move(label));
 }
 
-// Centred in the frame, halves dropped.
 void EditorPanel::makeAboutScreen(gui::CFrame& into) {
-    CBitmap* const about = bitmap(resources::kAboutBitmap);
-    const CRect frameSize = into.getFrameBounds();
-    const int left = (frameSize.width() - about->getWidth()) / 2;
-    const int top = (frameSize.height() - about->getHeight()) / 2;
     auto splash = gui::makeShared<gui::CSplashScreen>(
-        layout::kAboutHotSpot, this, layout::kAboutTag, about,
-        CRect(left, top, left + about->getWidth(), top + about->getHeight()), gui::CPoint{});
+        placeAtScale(layout::kAboutHotSpot), this, layout::kAboutTag,
+        bitmap(resources::kAboutBitmap), placeAtScale(layout::kAboutPlace), gui::CPoint{});
     splash->setTransparency(true);
     aboutScreen = addToFrame(into, std::move(splash));
 }
 
 SharedPointer<gui::CView> EditorPanel::makeOverlay(const layout::Overlay& overlay) const {
-    auto view = gui::makeShared<gui::CView>(overlay.place);
+    auto view = gui::makeShared<gui::CView>(placeAtScale(overlay.place));
     view->setBackground(bitmap(overlay.bitmap));
     view->setTransparency(overlay.transparent);
     return view;

@@ -15,6 +15,7 @@
 #include "gui/CVerticalSlider.h"
 #include "gui/CView.h"
 #include "gui/SharedPointer.h"
+#include "gui/UiScale.h"
 
 #include <array>
 #include <atomic>
@@ -44,14 +45,20 @@ public:
     // The read-out's text: at most 31 characters.
     static constexpr std::size_t kReadoutSize = 32;
 
-    // [UI thread]
-    explicit EditorPanel(EditorModel& model);
+    // [UI thread] The panel at one of the art's sizes; the layout is the 1×
+    // one scaled.
+    explicit EditorPanel(EditorModel& model, gui::UiScale scale = gui::UiScale::x1);
     EditorPanel(const EditorPanel&) = delete;
     EditorPanel& operator=(const EditorPanel&) = delete;
 
-    // [UI thread] The panel's size, valid before it opens.
-    int width() const { return background->getWidth(); }
-    int height() const { return background->getHeight(); }
+    // [UI thread] While closed: the next open() builds at that scale. The
+    // size follows at once, so the caller can size its window first.
+    void setScale(gui::UiScale scale);
+    gui::UiScale getScale() const { return scale; }
+
+    // [UI thread] The panel's size at its scale, valid before it opens.
+    int width() const { return gui::scaled(layout::kPanelWidth, scale); }
+    int height() const { return gui::scaled(layout::kPanelHeight, scale); }
 
     // [UI thread] Builds the frame: every control at the model's current
     // value, the shared knob's presentation from the filter settings, the
@@ -131,6 +138,8 @@ private:
     gui::CTextLabel* makeReadout(const layout::ControlPlacement& row, gui::CFrame& frame);
     void makeAboutScreen(gui::CFrame& frame);
     gui::SharedPointer<gui::CView> makeOverlay(const layout::Overlay& overlay) const;
+    // A place of the 1× layout at the panel's scale.
+    gui::CRect placeAtScale(const gui::CRect& place) const;
     gui::CBitmap* bitmap(int id) const;
     void loadBitmaps();
 
@@ -151,6 +160,7 @@ private:
     int parameterOf(int tag) const;
 
     EditorModel& model;
+    gui::UiScale scale;
     gui::SharedPointer<gui::CBitmap> background;
     // The control artwork while open() builds the views.
     std::array<gui::SharedPointer<gui::CBitmap>, layout::kControlBitmapCount> bitmaps;

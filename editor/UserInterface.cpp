@@ -1,5 +1,7 @@
 #include "editor/UserInterface.h"
 
+#include "gui/DesktopScale.h"
+
 #include <cstdint>
 
 namespace quor {
@@ -10,6 +12,22 @@ UserInterface::UserInterface(AudioEffect* effect, EditorModel& model)
     rect.left = 0;
     rect.bottom = static_cast<std::int16_t>(panel.height());
     rect.right = static_cast<std::int16_t>(panel.width());
+}
+
+// Not in the constructor: a plug-in made only to render must not reach for
+// a display.
+void UserInterface::followDesktopScale() {
+    panel.setScale(gui::DesktopScale::ofDesktop());
+    rect.bottom = static_cast<std::int16_t>(panel.height());
+    rect.right = static_cast<std::int16_t>(panel.width());
+    scaleRead = true;
+}
+
+bool UserInterface::getRect(vst::ERect** answer) {
+    if (getFrame() == nullptr && !scaleRead) {
+        followDesktopScale();
+    }
+    return AEffGUIEditor::getRect(answer);
 }
 
 UserInterface::~UserInterface() {
@@ -26,6 +44,9 @@ bool UserInterface::open(void* parent) {
         // the first window behind.
         close();
     }
+    if (!scaleRead) {
+        followDesktopScale();
+    }
     AEffGUIEditor::open(parent);
     showFrame(panel.open());
     return true;
@@ -37,6 +58,7 @@ void UserInterface::close() {
     // middle of a gesture ends it on the way, and the host hears of that.
     AEffGUIEditor::close();
     panel.closed();
+    scaleRead = false;
 }
 
 void UserInterface::setParameter(int index, float value) {

@@ -13,7 +13,10 @@ class AudioEffect;
 
 // The instrument's VST 2 window: the editor panel in the kit's frame, shown
 // in a child of the host's window and driven by the host's idle calls. The
-// panel talks to the instrument through the model only.
+// panel talks to the instrument through the model only. VST 2 hosts say
+// nothing of the display's scale, so the window takes the desktop's
+// (gui::DesktopScale), read when the host first asks for its size or opens
+// it, and again after each close.
 //
 // Threads: everything that touches a view runs on the UI thread (see
 // AEffGUIEditor). setParameter may also be called on any other thread (host
@@ -34,6 +37,9 @@ public:
     // [UI thread] Closes the window first if the host left it open.
     ~UserInterface() override;
 
+    // [UI thread] While closed, first takes the desktop's scale; the size
+    // then stays as answered until the window has opened and closed.
+    bool getRect(vst::ERect** rect) override;
     // [UI thread] Builds the panel and shows it. Always succeeds.
     bool open(void* parent) override;
     // [UI thread] Destroys the frame with every view in it.
@@ -64,7 +70,11 @@ protected:
     void idleWork() override;
 
 private:
+    void followDesktopScale();
+
     EditorPanel panel;
+    // Whether the scale was read for the next open.
+    bool scaleRead = false;
 };
 
 } // namespace quor

@@ -3,8 +3,11 @@
 #include "gui/CFrame.h"
 #include "gui/PlatformWindow.h"
 #include "gui/SharedPointer.h"
+#include "gui/UiScale.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace quor {
 
@@ -18,13 +21,26 @@ class EditorPanel;
 // call), and each tick shows what changed and lets the window handle its
 // input.
 //
+// The panel's scale is the host's where the format lets the host say (CLAP's
+// set_scale on X11, VST 3's content scale factor, LV2's ui:scaleFactor);
+// until a host says, it follows the window's display where the platform
+// tells one (Windows: the DPI of the host's window when the editor opens, and
+// each change as the window moves between monitors). A change while open
+// rebuilds the panel at the new scale in the same window, which takes the new
+// size, and hands the size to the format to tell its host.
+//
 // Threads: every call on the host's UI thread, the editor's.
 class EditorWindowHost {
 public:
     // The period a format asks of its host's timer.
     static constexpr int kTickMs = 25;
 
-    explicit EditorWindowHost(EditorPanel& panel) : panel(panel) {}
+    // [UI thread] The host's size for the panel changed (not on every open:
+    // only where the size the host was last told no longer holds).
+    using Resized = std::function<void(int width, int height)>;
+
+    explicit EditorWindowHost(EditorPanel& panel, Resized resized = {})
+        : panel(panel), resized(std::move(resized)) {}
     ~EditorWindowHost() { close(); }
     EditorWindowHost(const EditorWindowHost&) = delete;
     EditorWindowHost& operator=(const EditorWindowHost&) = delete;
@@ -42,8 +58,29 @@ public:
     // [UI thread] The window's platform handle, for hosts that ask for it.
     void* nativeHandle() const { return window ? window->nativeHandle() : nullptr; }
 
+    // [UI thread] The host's scale: the panel builds at it from now on, and
+    // an open window is rebuilt at it and resized (Resized tells the size).
+    // From then on the display's scale no longer applies. Inside a tick the
+    // rebuild waits for the tick's end.
+    void setScale(gui::UiScale scale);
+    gui::UiScale scale() const;
+    bool isScaleFromHost() const { return scaleFromHost; }
+    // [UI thread] The panel's size at its scale.
+    int width() const;
+    int height() const;
+
 private:
+    void rebuild(gui::UiScale scale);
+    void followDisplay();
+    void tellSize() const;
+
     EditorPanel& panel;
+    Resized resized;
+    void* parent = nullptr;
+    bool scaleFromHost = false;
+    // A scale asked for inside a tick, built when the tick ends.
+    bool rebuildPending = false;
+    gui::UiScale pendingScale = gui::UiScale::x1;
     gui::SharedPointer<gui::CFrame> frame;
     std::unique_ptr<gui::PlatformWindow> window;
     bool inTick = false;

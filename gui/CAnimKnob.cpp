@@ -58,7 +58,7 @@ CMouseEventResult CAnimKnob::onMouseMoved(CPoint where, unsigned buttons) {
     lastY = where.y;
     // The value follows the distance from the anchor, so the same drag
     // always lands on the same value whatever the steps in between.
-    const float pixels = fineDrag ? kDragPixels * kFineFactor : kDragPixels;
+    const float pixels = fineDrag ? dragPixels * kFineFactor : dragPixels;
     const float moved = static_cast<float>(static_cast<long long>(anchorY) - where.y);
     const float wanted = anchorValue + moved / pixels;
     changeValueByUser(wanted);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/CControl.h"
+#include "gui/UiScale.h"
 
 namespace quor::gui {
 
@@ -8,8 +9,9 @@ namespace quor::gui {
 // rows stacked in the background bitmap, frame 0 (the minimum) at the top,
 // read from `offset` on. The value picks the nearest frame. A vertical drag
 // turns it: up raises the value, a full turn takes kDragPixels (with shift
-// held, ten times as many); a wheel notch moves it by kWheelStep (with
-// shift, a tenth of that).
+// held, ten times as many) at 1×, that many times the factor at a larger
+// art size, so a turn takes the same share of the panel at every size; a
+// wheel notch moves it by kWheelStep (with shift, a tenth of that).
 class CAnimKnob : public CControl {
 public:
     static constexpr float kDragPixels = 200.0f;
@@ -18,6 +20,11 @@ public:
 
     CAnimKnob(const CRect& size, CControlListener* listener, int tag, int subPixmaps,
               int heightOfOneImage, CBitmap* background, CPoint offset = {});
+
+    // [UI thread] The art size the knob is shown at: a drag's distances grow
+    // with it.
+    void setScale(UiScale scale) { dragPixels = kDragPixels * static_cast<float>(factorOf(scale)); }
+    float getDragPixels() const { return dragPixels; }
 
     // The film-strip frame the value shows.
     int getFrameIndex() const;
@@ -35,6 +42,7 @@ private:
     int subPixmaps;
     int heightOfOneImage;
     CPoint offset;
+    float dragPixels = kDragPixels;
     bool dragging = false;
     bool fineDrag = false;
     int anchorY = 0;

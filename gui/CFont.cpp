@@ -32,4 +32,16 @@ int CFont::getStringWidth(std::string_view text) const {
     return width;
 }
 
+const CFont& normalFontAt(UiScale scale) {
+    switch (scale) {
+    case UiScale::x1_5:
+        return kNormalFont18;
+    case UiScale::x2:
+        return kNormalFont24;
+    case UiScale::x1:
+        break;
+    }
+    return kNormalFont;
+}
+
 } // namespace quor::gui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/UiScale.h"
+
 #include <span>
 #include <string_view>
 
@@ -60,5 +62,13 @@ private:
 // pixels, normal weight, drawn from Liberation Sans (metric-compatible with
 // Arial) rendered with 8-bit anti-aliasing.
 extern const CFont kNormalFont;
+// The same face for the larger art sizes, 18 and 24 pixels, each rendered at
+// its own size with the face's own hinting rather than resampled.
+extern const CFont kNormalFont18;
+extern const CFont kNormalFont24;
+
+// The standard font for an art size: 12 pixels times the size's factor.
+// [any thread] Constant data.
+const CFont& normalFontAt(UiScale scale);
 
 } // namespace quor::gui

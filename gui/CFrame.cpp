@@ -176,7 +176,9 @@ void CFrame::drawArea(CDrawContext& context, const CRect& area) {
         return;
     }
     context.setClipRect(clip);
-    if (CBitmap* background = getBackground()) {
+    // A background that failed to load covers nothing: what was drawn
+    // before must not show through.
+    if (CBitmap* background = getBackground(); background != nullptr && background->isLoaded()) {
         context.drawBitmap(*background, getFrameBounds());
     } else {
         context.fillRect(clip, {0, 0, 0});

@@ -12,13 +12,15 @@ COptionMenuPopup::COptionMenuPopup(COptionMenu& menu, const CRect& frameBounds)
 
 CRect COptionMenuPopup::placement(const COptionMenu& menu, const CRect& frameBounds) {
     const CFont& font = menu.getScheme().getFont();
+    const UiScale scale = menu.getScheme().getScale();
     int textWidth = 0;
     for (int i = 0; i < menu.getNbEntries(); ++i) {
         textWidth = std::max(textWidth, font.getStringWidth(menu.getEntry(i)));
     }
     const CRect& field = menu.getViewSize();
-    const int width = std::max(field.width(), textWidth + 2 * kTextMargin + 2 * kBorder);
-    const int height = menu.getNbEntries() * kRowHeight + 2 * kBorder;
+    const int width =
+        std::max(field.width(), textWidth + 2 * textMargin(scale) + 2 * border(scale));
+    const int height = menu.getNbEntries() * rowHeight(scale) + 2 * border(scale);
     int top = field.bottom;
     if (top + height > frameBounds.bottom) {
         top = field.top - height;
@@ -33,14 +35,18 @@ CRect COptionMenuPopup::placement(const COptionMenu& menu, const CRect& frameBou
     return {left, top, left + width, top + height};
 }
 
+UiScale COptionMenuPopup::artScale() const {
+    return menu != nullptr ? menu->getScheme().getScale() : UiScale::x1;
+}
+
 int COptionMenuPopup::rowAt(CPoint where) const {
     const CRect& size = getViewSize();
-    const CRect rows(size.left + kBorder, size.top + kBorder, size.right - kBorder,
-                     size.bottom - kBorder);
+    const int edge = border(artScale());
+    const CRect rows(size.left + edge, size.top + edge, size.right - edge, size.bottom - edge);
     if (menu == nullptr || !rows.pointInside(where)) {
         return -1;
     }
-    const int row = (where.y - rows.top) / kRowHeight;
+    const int row = (where.y - rows.top) / rowHeight(artScale());
     return row < menu->getNbEntries() ? row : -1;
 }
 
@@ -57,12 +63,20 @@ void COptionMenuPopup::draw(CDrawContext& context) {
     }
     const COptionMenuScheme& scheme = menu->getScheme();
     const CRect& size = getViewSize();
+    const int edge = border(scheme.getScale());
+    const int height = rowHeight(scheme.getScale());
+    const int margin = textMargin(scheme.getScale());
     context.fillRect(size, scheme.getBackgroundColor());
-    context.frameRect(size, scheme.getTextColor());
+    // The outline as thick as the art size makes a 1× pixel.
+    for (int ring = 0; ring < edge; ++ring) {
+        context.frameRect(
+            {size.left + ring, size.top + ring, size.right - ring, size.bottom - ring},
+            scheme.getTextColor());
+    }
     const int highlighted = getHighlightedRow();
     for (int i = 0; i < menu->getNbEntries(); ++i) {
-        const int top = size.top + kBorder + i * kRowHeight;
-        const CRect row(size.left + kBorder, top, size.right - kBorder, top + kRowHeight);
+        const int top = size.top + edge + i * height;
+        const CRect row(size.left + edge, top, size.right - edge, top + height);
         CColor color = scheme.getTextColor();
         if (!menu->isEntryEnabled(i)) {
             color = scheme.getDisableTextColor();
@@ -70,7 +84,7 @@ void COptionMenuPopup::draw(CDrawContext& context) {
             context.fillRect(row, scheme.getSelectionColor());
             color = scheme.getHiliteTextColor();
         }
-        const CRect text(row.left + kTextMargin, row.top, row.right - kTextMargin, row.bottom);
+        const CRect text(row.left + margin, row.top, row.right - margin, row.bottom);
         context.drawString(menu->getEntry(i), text, color, scheme.getFont(), kLeftText);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/CView.h"
+#include "gui/UiScale.h"
 
 namespace quor::gui {
 
@@ -14,9 +15,14 @@ class COptionMenu;
 // elsewhere.
 class COptionMenuPopup : public CView {
 public:
+    // At 1×; the scheme's art size scales them.
     static constexpr int kRowHeight = 16;
     static constexpr int kBorder = 1;
     static constexpr int kTextMargin = 6;
+
+    static constexpr int rowHeight(UiScale scale) { return scaled(kRowHeight, scale); }
+    static constexpr int border(UiScale scale) { return scaled(kBorder, scale); }
+    static constexpr int textMargin(UiScale scale) { return scaled(kTextMargin, scale); }
 
     // [UI thread] The list for `menu` in a frame of `frameBounds`.
     COptionMenuPopup(COptionMenu& menu, const CRect& frameBounds);
@@ -38,6 +44,8 @@ private:
     friend class COptionMenu;
     // The menu is going; the list stays inert until the frame lets it go.
     void forgetMenu() { menu = nullptr; }
+
+    UiScale artScale() const;
 
     COptionMenu* menu;
     int hoverRow = -1;

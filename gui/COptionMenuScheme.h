@@ -3,11 +3,12 @@
 #include "gui/CColor.h"
 #include "gui/CFont.h"
 #include "gui/CReferenceCounter.h"
+#include "gui/UiScale.h"
 
 namespace quor::gui {
 
-// The colours and font of an option menu's pop-up list, shared by as many
-// menus as use it.
+// The colours, font and art size of an option menu's pop-up list, shared by
+// as many menus as use it.
 class COptionMenuScheme : public CReferenceCounter {
 public:
     COptionMenuScheme() = default;
@@ -20,6 +21,9 @@ public:
     // [UI thread] The font must live as long as the scheme (the kit's fonts
     // are constants).
     void setFont(const CFont& font) { this->font = &font; }
+    // [UI thread] The list's rows, margins and outline grow with the art
+    // size; the font is set apart, as it is drawn for each size.
+    void setScale(UiScale scale) { this->scale = scale; }
 
     CColor getBackgroundColor() const { return background; }
     CColor getSelectionColor() const { return selection; }
@@ -27,6 +31,7 @@ public:
     CColor getHiliteTextColor() const { return hiliteText; }
     CColor getDisableTextColor() const { return disableText; }
     const CFont& getFont() const { return *font; }
+    UiScale getScale() const { return scale; }
 
 private:
     CColor background{255, 255, 255};
@@ -35,6 +40,7 @@ private:
     CColor hiliteText{255, 255, 255};
     CColor disableText{127, 127, 127};
     const CFont* font = &kNormalFont;
+    UiScale scale = UiScale::x1;
 };
 
 } // namespace quor::gui

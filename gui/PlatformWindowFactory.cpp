@@ -16,4 +16,13 @@ std::unique_ptr<PlatformWindow> createPlatformWindow(CFrame& frame, void* parent
 #endif
 }
 
+double displayScaleOf(void* parent) {
+#ifdef _WIN32
+    return Win32ChildWindow::displayScaleOf(parent);
+#else
+    (void)parent;
+    return 0.0;
+#endif
+}
+
 } // namespace quor::gui

@@ -16,4 +16,9 @@ class CFrame;
 // result.
 std::unique_ptr<PlatformWindow> createPlatformWindow(CFrame& frame, void* parent);
 
+// [UI thread] The factor the display of the host's window `parent` asks for,
+// as PlatformWindow::displayScale gives it, known before a frame is built for
+// it; 0 where the platform does not say.
+double displayScaleOf(void* parent);
+
 } // namespace quor::gui

@@ -49,7 +49,8 @@ bool holdClass() {
                   static_cast<void*>(module));
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    // No CS_HREDRAW/CS_VREDRAW: the window never changes size. No background
+    // No CS_HREDRAW/CS_VREDRAW: the window changes size only with a new
+    // frame, which paints it all. No background
     // brush: every paint covers its area with the picture.
     windowClass.lpfnWndProc = &windowProcedure;
     windowClass.hInstance = module;
@@ -83,6 +84,21 @@ unsigned modifiers(WPARAM keys) {
     return buttons;
 }
 
+// Windows 10 1607 and later; looked up, so that the module still loads on
+// an older Windows and on wine versions without it.
+UINT dpiOfWindow(HWND hwnd) {
+    using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+    static const auto call = reinterpret_cast<GetDpiForWindowCall>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    return call != nullptr && hwnd != nullptr ? call(hwnd) : 0;
+}
+
+// Not in every SDK's headers. A top-level window is told of a new DPI with
+// the first, its children (ours) with the second, after the parent.
+constexpr UINT kDpiChanged = 0x02E0;
+constexpr UINT kDpiChangedAfterParent = 0x02E3;
+constexpr double kBaseDpi = 96.0;
+
 // Client coordinates, signed: a captured pointer left or above the window
 // gives negative ones.
 CPoint pointOf(LPARAM lParam) {
@@ -109,6 +125,7 @@ std::unique_ptr<Win32ChildWindow> Win32ChildWindow::open(CFrame& frame, void* pa
         return nullptr;
     }
     window->hwnd = hwnd;
+    window->takeDpi(dpiOfWindow(hwnd));
     frame.setPlatformWindow(window.get());
     window->attached = true;
     return window;
@@ -143,6 +160,46 @@ void Win32ChildWindow::presentPixels(const CPixelBuffer&, const CRect& area) {
 
 void Win32ChildWindow::pump() {
     frame->idle();
+}
+
+bool Win32ChildWindow::showFrame(CFrame& next) {
+    const CRect bounds = next.getFrameBounds();
+    if (hwnd == nullptr || bounds.isEmpty()) {
+        return false;
+    }
+    // A drag in the old frame ends there: the new one never saw its press.
+    if (pressed != 0) {
+        endDrag();
+        ReleaseCapture();
+    }
+    if (attached) {
+        frame->setPlatformWindow(nullptr);
+    }
+    frame = SharedPointer<CFrame>::share(&next);
+    frame->setPlatformWindow(this);
+    attached = true;
+    const auto handle = static_cast<HWND>(hwnd);
+    SetWindowPos(handle, nullptr, 0, 0, bounds.width(), bounds.height(),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(handle, nullptr, FALSE);
+    return true;
+}
+
+double Win32ChildWindow::displayScale() const {
+    // Asked each time: a child is told of a new DPI only when its process is
+    // aware per monitor (v2), yet its DPI follows its top-level window's.
+    const UINT current = dpiOfWindow(static_cast<HWND>(hwnd));
+    return (current != 0 ? current : dpi) / kBaseDpi;
+}
+
+double Win32ChildWindow::displayScaleOf(void* window) {
+    return dpiOfWindow(static_cast<HWND>(window)) / kBaseDpi;
+}
+
+void Win32ChildWindow::takeDpi(unsigned told) {
+    if (told != 0) {
+        dpi = told;
+    }
 }
 
 std::optional<std::intptr_t> Win32ChildWindow::handleMessage(void* window, unsigned message,
@@ -194,6 +251,14 @@ std::optional<std::intptr_t> Win32ChildWindow::handleMessage(void* window, unsig
         // Unused: the default procedure passes it on to the host's window.
         return std::nullopt;
     }
+    case kDpiChanged:
+        // The new DPI is in both words; the editor rebuilds at its next tick,
+        // outside this window's own message.
+        takeDpi(LOWORD(wParam));
+        return 0;
+    case kDpiChangedAfterParent:
+        takeDpi(dpiOfWindow(static_cast<HWND>(hwnd)));
+        return 0;
     case WM_CAPTURECHANGED:
         // Taken away mid-drag (another window, a dialog): the drag ends
         // here, so that the host sees the gesture closed.

@@ -16,7 +16,9 @@ namespace quor::gui {
 // loop: a paint request draws straight from the frame's picture, and a
 // present only marks the area for the next paint. Pointer input goes to the
 // frame as it arrives, with the pointer captured from a press in the window
-// to the release of the last button held.
+// to the release of the last button held. It keeps the DPI Windows gives it
+// (when it opens, and as it moves to a monitor of another scale) for the
+// editor to follow.
 class Win32ChildWindow final : public PlatformWindow {
 public:
     // [UI thread] `parent` is the host's HWND. Null if the window cannot be
@@ -29,6 +31,13 @@ public:
     void presentPixels(const CPixelBuffer& pixels, const CRect& area) override;
     // [UI thread]
     void pump() override;
+    // [UI thread] Shows `frame` in the same window, resized to it.
+    bool showFrame(CFrame& frame) override;
+    // [UI thread] The window's DPI over 96; 0 on a Windows without per-window
+    // DPI (before Windows 10 1607), where the system's scaling applies.
+    double displayScale() const override;
+    // [UI thread] The same for any window, e.g. the host's parent.
+    static double displayScaleOf(void* hwnd);
 
     // [UI thread] The window procedure's work for one message: the result to
     // return, or nothing to leave the message to the default procedure.
@@ -41,6 +50,7 @@ private:
     void press(unsigned button, std::uintptr_t wParam, std::intptr_t lParam);
     void release(unsigned button, std::uintptr_t wParam, std::intptr_t lParam);
     void endDrag();
+    void takeDpi(unsigned dpi);
 
     SharedPointer<CFrame> frame;
     void* hwnd = nullptr;
@@ -48,6 +58,8 @@ private:
     // pointer was last seen, to close a drag whose capture is taken away.
     unsigned pressed = 0;
     CPoint lastPoint;
+    // The window's DPI as last told; 0 while Windows has not said.
+    unsigned dpi = 0;
     bool classHeld = false;
     bool attached = false;
 };

@@ -174,11 +174,7 @@ X11ChildWindow::~X11ChildWindow() {
     }
     Display* connection = display.get();
     ErrorTrap trap(connection);
-    if (image != nullptr) {
-        // The pixels are ours, not Xlib's to free.
-        image->data = nullptr;
-        XDestroyImage(image);
-    }
+    dropImage();
     if (gc != nullptr) {
         XFreeGC(connection, gc);
     }
@@ -201,7 +197,7 @@ bool X11ChildWindow::create(unsigned long parent) {
         return false;
     }
     Visual* visual = parentAttributes.visual;
-    int depth = parentAttributes.depth;
+    depth = parentAttributes.depth;
     // A parent of another kind of visual (a palette, 16-bit pixels) gets a
     // child of a 24-bit true-colour visual, which needs its own colormap.
     const bool sameVisual = suits(connection, visual, depth);
@@ -237,17 +233,10 @@ bool X11ChildWindow::create(unsigned long parent) {
                            static_cast<unsigned>(height), 0, depth, InputOutput, visual, valueMask,
                            &attributes);
     gc = XCreateGC(connection, window, 0, nullptr);
-
-    imagePixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
-    image = XCreateImage(connection, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                         reinterpret_cast<char*>(imagePixels.data()), static_cast<unsigned>(width),
-                         static_cast<unsigned>(height), 32, width * 4);
-    if (image == nullptr || image->bits_per_pixel != 32) {
+    this->visual = visual;
+    if (!makeImage(width, height)) {
         return false;
     }
-    // The words are written in this machine's order; Xlib swaps them for a
-    // server of the other order.
-    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
     layout.redMask = static_cast<std::uint32_t>(visual->red_mask);
     layout.greenMask = static_cast<std::uint32_t>(visual->green_mask);
     layout.blueMask = static_cast<std::uint32_t>(visual->blue_mask);
@@ -258,6 +247,57 @@ bool X11ChildWindow::create(unsigned long parent) {
     XMapWindow(connection, window);
     XSync(connection, False);
     windowUsable = !trap.caught();
+    return windowUsable;
+}
+
+bool X11ChildWindow::makeImage(int width, int height) {
+    dropImage();
+    imagePixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0u);
+    image =
+        XCreateImage(display.get(), static_cast<Visual*>(visual), static_cast<unsigned>(depth),
+                     ZPixmap, 0, reinterpret_cast<char*>(imagePixels.data()),
+                     static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
+    if (image == nullptr || image->bits_per_pixel != 32) {
+        return false;
+    }
+    // The words are written in this machine's order; Xlib swaps them for a
+    // server of the other order.
+    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    return true;
+}
+
+void X11ChildWindow::dropImage() {
+    if (image != nullptr) {
+        // The pixels are ours, not Xlib's to free.
+        image->data = nullptr;
+        XDestroyImage(image);
+        image = nullptr;
+    }
+}
+
+bool X11ChildWindow::showFrame(CFrame& next) {
+    const CRect bounds = next.getFrameBounds();
+    if (!windowUsable || bounds.isEmpty()) {
+        return false;
+    }
+    Display* connection = display.get();
+    ErrorTrap trap(connection);
+    if (!makeImage(bounds.width(), bounds.height())) {
+        windowUsable = false;
+        return false;
+    }
+    if (attached) {
+        frame->setPlatformWindow(nullptr);
+    }
+    frame = SharedPointer<CFrame>::share(&next);
+    frame->setPlatformWindow(this);
+    attached = true;
+    XResizeWindow(connection, window, static_cast<unsigned>(bounds.width()),
+                  static_cast<unsigned>(bounds.height()));
+    mirror(frame->getPixelBuffer(), bounds);
+    show(bounds);
+    XSync(connection, False);
+    windowUsable = windowUsable && !trap.caught();
     return windowUsable;
 }
 

@@ -43,6 +43,9 @@ public:
     void pump() override;
     // [UI thread] The window's X11 id.
     void* nativeHandle() const override;
+    // [UI thread] Shows `frame` in the same window, resized to it, so the id
+    // a host embedded stays good.
+    bool showFrame(CFrame& frame) override;
 
 private:
     // How a 0xFFRRGGBB pixel becomes one of the window's visual.
@@ -61,6 +64,9 @@ private:
 
     X11ChildWindow(CFrame& frame, _XDisplay* display);
     bool create(unsigned long parent);
+    // The mirror image at a size, in place of any earlier one.
+    bool makeImage(int width, int height);
+    void dropImage();
     void handleEvent(const _XEvent& event);
     void mirror(const CPixelBuffer& pixels, const CRect& area);
     void show(const CRect& area);
@@ -73,6 +79,10 @@ private:
     _XImage* image = nullptr;
     std::vector<std::uint32_t> imagePixels;
     PixelLayout layout;
+    // The window's Visual (Xlib's type has no name to declare) and depth,
+    // for the image of a frame shown later.
+    void* visual = nullptr;
+    int depth = 0;
     // Cleared when the window is destroyed under us or a request fails.
     bool windowUsable = false;
     bool attached = false;

@@ -27,6 +27,7 @@ constexpr const char* kPrefixes = "@prefix atom: <http://lv2plug.in/ns/ext/atom#
                                   "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
                                   "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
                                   "@prefix midi: <http://lv2plug.in/ns/ext/midi#> .\n"
+                                  "@prefix opts: <http://lv2plug.in/ns/ext/options#> .\n"
                                   "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
                                   "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
                                   "@prefix time: <http://lv2plug.in/ns/ext/time#> .\n"
@@ -156,8 +157,10 @@ std::string pluginTurtle(bool withUi) {
         out << "\n<" << kUiUri << ">\n"
             << "    a ui:X11UI ;\n"
             << "    lv2:requiredFeature ui:idleInterface , ui:parent ;\n"
-            << "    lv2:optionalFeature ui:touch , ui:noUserResize ;\n"
-            << "    lv2:extensionData ui:idleInterface .\n";
+            << "    lv2:optionalFeature ui:touch , ui:noUserResize , ui:resize , opts:options ,\n"
+            << "        urid:map ;\n"
+            << "    lv2:extensionData ui:idleInterface , opts:interface ;\n"
+            << "    opts:supportedOption ui:scaleFactor .\n";
     }
     return out.str();
 }

@@ -1,6 +1,9 @@
 #include "lv2/Lv2Ui.h"
 
+#include <lv2/atom/atom.h>
+
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -25,6 +28,10 @@ bool isParameter(std::int32_t index) {
     return index >= 0 && index < kNumParams;
 }
 
+bool isOptionsEnd(const LV2_Options_Option& option) {
+    return option.key == 0 && option.value == nullptr;
+}
+
 constexpr ParameterIndex kFollowers[] = {kFilterCutoff, kFilterResonance, kFilterCentreWidth};
 
 } // namespace
@@ -36,8 +43,21 @@ std::unique_ptr<Lv2Ui> Lv2Ui::create(LV2UI_Write_Function write, LV2UI_Controlle
         return nullptr;
     }
     const auto* const touch = static_cast<const LV2UI_Touch*>(findFeature(features, LV2_UI__touch));
+    const auto* resize = static_cast<const LV2UI_Resize*>(findFeature(features, LV2_UI__resize));
+    if (resize != nullptr && resize->ui_resize == nullptr) {
+        resize = nullptr;
+    }
+    OptionUrids urids;
+    const auto* const map = static_cast<const LV2_URID_Map*>(findFeature(features, LV2_URID__map));
+    if (map != nullptr && map->map != nullptr) {
+        urids.scaleFactor = map->map(map->handle, LV2_UI__scaleFactor);
+        urids.atomFloat = map->map(map->handle, LV2_ATOM__Float);
+    }
+    const auto* const options =
+        static_cast<const LV2_Options_Option*>(findFeature(features, LV2_OPTIONS__options));
     try {
-        std::unique_ptr<Lv2Ui> ui(new Lv2Ui(write, controller, touch));
+        std::unique_ptr<Lv2Ui> ui(new Lv2Ui(write, controller, touch, resize, urids));
+        ui->takeScale(options);
         if (!ui->open(parent)) {
             return nullptr;
         }
@@ -48,8 +68,9 @@ std::unique_ptr<Lv2Ui> Lv2Ui::create(LV2UI_Write_Function write, LV2UI_Controlle
 }
 
 Lv2Ui::Lv2Ui(LV2UI_Write_Function writeFunction, LV2UI_Controller hostController,
-             const LV2UI_Touch* hostTouch)
-    : write(writeFunction), controller(hostController), touch(hostTouch) {
+             const LV2UI_Touch* hostTouch, const LV2UI_Resize* hostResize, OptionUrids hostUrids)
+    : write(writeFunction), controller(hostController), touch(hostTouch), resize(hostResize),
+      urids(hostUrids) {
     // The defaults until the host tells the ports' values, taken as the
     // plug-in takes them.
     for (const ParameterIndex index : restoreOrder()) {
@@ -60,7 +81,61 @@ Lv2Ui::Lv2Ui(LV2UI_Write_Function writeFunction, LV2UI_Controller hostController
 }
 
 bool Lv2Ui::open(void* parent) {
-    return editorWindow.open(parent);
+    if (!editorWindow.open(parent)) {
+        return false;
+    }
+    // The host reads the widget's size, or is told it here.
+    tellSize(editorWindow.width(), editorWindow.height());
+    return true;
+}
+
+bool Lv2Ui::takeScale(const LV2_Options_Option* options) {
+    if (options == nullptr || urids.scaleFactor == 0) {
+        return false;
+    }
+    bool taken = false;
+    for (const LV2_Options_Option* option = options; !isOptionsEnd(*option); ++option) {
+        if (option->key != urids.scaleFactor || option->type != urids.atomFloat ||
+            option->size != sizeof(float) || option->value == nullptr) {
+            continue;
+        }
+        float factor;
+        std::memcpy(&factor, option->value, sizeof factor);
+        if (!std::isfinite(factor) || factor <= 0.0f) {
+            continue;
+        }
+        scaleFactor = factor;
+        editorWindow.setScale(gui::uiScaleFor(factor));
+        taken = true;
+    }
+    return taken;
+}
+
+std::uint32_t Lv2Ui::setOptions(const LV2_Options_Option* options) {
+    return takeScale(options) ? LV2_OPTIONS_SUCCESS : LV2_OPTIONS_ERR_BAD_KEY;
+}
+
+std::uint32_t Lv2Ui::getOptions(LV2_Options_Option* options) const {
+    if (options == nullptr) {
+        return LV2_OPTIONS_ERR_UNKNOWN;
+    }
+    std::uint32_t result = LV2_OPTIONS_SUCCESS;
+    for (LV2_Options_Option* option = options; !isOptionsEnd(*option); ++option) {
+        if (urids.scaleFactor != 0 && option->key == urids.scaleFactor) {
+            option->type = urids.atomFloat;
+            option->size = sizeof scaleFactor;
+            option->value = &scaleFactor;
+        } else {
+            result |= LV2_OPTIONS_ERR_BAD_KEY;
+        }
+    }
+    return result;
+}
+
+void Lv2Ui::tellSize(int width, int height) const {
+    if (resize != nullptr) {
+        resize->ui_resize(resize->handle, width, height);
+    }
 }
 
 Lv2Ui::~Lv2Ui() {

@@ -5,6 +5,7 @@
 
 #include "lv2/Lv2Ui.h"
 
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 
 #include <cstdint>
@@ -47,9 +48,26 @@ int idle(LV2UI_Handle handle) {
 
 const LV2UI_Idle_Interface idleInterface{idle};
 
+// The options interface's handle is the UI's.
+const LV2_Options_Interface optionsInterface{
+    [](LV2_Handle handle, LV2_Options_Option* options) -> std::uint32_t {
+        return uiOf(handle)->getOptions(options);
+    },
+    [](LV2_Handle handle, const LV2_Options_Option* options) -> std::uint32_t {
+        try {
+            return uiOf(handle)->setOptions(options);
+        } catch (...) {
+            return LV2_OPTIONS_ERR_UNKNOWN;
+        }
+    },
+};
+
 const void* extensionData(const char* uri) {
     if (uri != nullptr && std::strcmp(uri, LV2_UI__idleInterface) == 0) {
         return &idleInterface;
+    }
+    if (uri != nullptr && std::strcmp(uri, LV2_OPTIONS__interface) == 0) {
+        return &optionsInterface;
     }
     return nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/UiScale.h"
 #include "resources/BitmapResources.h"
 
 namespace quor::resources {
@@ -20,5 +21,24 @@ inline constexpr int kWidthLabelBitmap = 112;     // 32 × 11
 inline constexpr int kAboutBitmap = 113;          // 400 × 250
 
 static_assert(kBackgroundBitmap == kFirstBitmapId && kAboutBitmap == kLastBitmapId);
+
+// Each bitmap is drawn once per art size; the larger sizes sit one and two
+// steps (a thousand ids each) above the 1× one, so a 1× id names the same
+// bitmap at every size.
+constexpr int bitmapIdAt(int id, gui::UiScale scale) {
+    switch (scale) {
+    case gui::UiScale::x1_5:
+        return id + kScaledBitmapIdStep;
+    case gui::UiScale::x2:
+        return id + 2 * kScaledBitmapIdStep;
+    case gui::UiScale::x1:
+        break;
+    }
+    return id;
+}
+
+static_assert(bitmapIdAt(kBackgroundBitmap, gui::UiScale::x1) == 101);
+static_assert(bitmapIdAt(kBackgroundBitmap, gui::UiScale::x1_5) == 1101);
+static_assert(bitmapIdAt(kAboutBitmap, gui::UiScale::x2) == 2113);
 
 } // namespace quor::resources

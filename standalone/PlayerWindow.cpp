@@ -1,5 +1,6 @@
 #include "standalone/PlayerWindow.h"
 
+#include "gui/DesktopScale.h"
 #include "standalone/PlayerError.h"
 
 #include <X11/Xatom.h>
@@ -102,7 +103,7 @@ private:
 
 PlayerWindow::PlayerWindow(InstrumentSession& session, const std::string& title)
     : session(session), model(std::make_unique<Model>(session)),
-      panel(std::make_unique<EditorPanel>(*model)),
+      panel(std::make_unique<EditorPanel>(*model, gui::DesktopScale::ofDesktop())),
       topLevel(std::make_unique<TopLevel>(panel->width(), panel->height(), title)),
       editor(std::make_unique<EditorWindowHost>(*panel)) {
     if (!editor->open(reinterpret_cast<void*>(static_cast<std::uintptr_t>(topLevel->id())))) {

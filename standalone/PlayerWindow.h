@@ -10,9 +10,10 @@
 
 namespace quor {
 
-// The editor in a top-level X11 window of its own, the panel's size, titled
-// with the program and the sound. The user's turns reach the audio thread
-// through the session's settings. Closing the window asks the player to quit.
+// The editor in a top-level X11 window of its own, the panel's size at the
+// desktop's scale (gui::DesktopScale), titled with the program and the
+// sound. The user's turns reach the audio thread through the session's
+// settings. Closing the window asks the player to quit.
 //
 // Threads: [main thread] every call; the session's listener may be told of
 // changes on the audio thread, which only post them to the panel.

@@ -787,6 +787,20 @@ protected:
     ~IPlugFrame() = default;
 };
 
+// The host's scale for a view's content (its UI scale, or a monitor's),
+// which the view then takes and reports through IPlugFrame::resizeView. A
+// view offers it through queryInterface; hosts call it before or after
+// attaching, and again whenever the scale changes.
+class IPlugViewContentScaleSupport : public FUnknown {
+public:
+    static constexpr Uid iid = inlineUid(0x65ED9690, 0x8AC44525, 0x8AADEF7A, 0x72EA703F);
+    using ScaleFactor = float;
+    virtual tresult setContentScaleFactor(ScaleFactor factor) = 0;
+
+protected:
+    ~IPlugViewContentScaleSupport() = default;
+};
+
 // Linux only in practice: the host's run loop, which the view's frame also
 // answers for, so a view needs no thread of its own.
 class IEventHandler : public FUnknown {
@@ -935,6 +949,8 @@ static_assert(sizeof(IUnitInfo) == sizeof(void*));
 // ours agree.
 static_assert(sizeof(FUnknown) == sizeof(void*) && sizeof(IComponent) == sizeof(void*) &&
               sizeof(IRunLoop) == sizeof(void*));
+static_assert(sizeof(IPlugViewContentScaleSupport) == sizeof(void*) &&
+              sizeof(IPlugViewContentScaleSupport::ScaleFactor) == 4);
 
 // The byte order rule, on one id whose groups differ in every byte.
 static_assert(kComCompatible

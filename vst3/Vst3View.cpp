@@ -3,6 +3,7 @@
 #include "editor/EditorPanel.h"
 #include "vst3/Vst3Controller.h"
 
+#include <cmath>
 #include <cstring>
 
 #ifdef _WIN32
@@ -56,7 +57,8 @@ tresult Vst3View::queryInterface(const TUID requested, void** obj) {
         return kResultOk;
     }
     if (offerInterface<IPlugView>(requested, this, obj) ||
-        offerInterface<ITimerHandler>(requested, this, obj)) {
+        offerInterface<ITimerHandler>(requested, this, obj) ||
+        offerInterface<IPlugViewContentScaleSupport>(requested, this, obj)) {
         return kResultOk;
     }
     return kNoInterface;
@@ -100,7 +102,10 @@ tresult Vst3View::open(void* parent, FIDString type) {
     if (!startHeartbeat()) {
         return kResultFalse;
     }
-    editorWindow = std::make_unique<EditorWindowHost>(*panel);
+    editorWindow = std::make_unique<EditorWindowHost>(*panel, [this](int, int) { resized(); });
+    if (hostScale) {
+        editorWindow->setScale(*hostScale);
+    }
     // On Linux the X11 Window id travels in the pointer, as the kit takes it.
     if (!editorWindow->open(parent)) {
         close();
@@ -222,6 +227,35 @@ tresult Vst3View::checkSizeConstraint(ViewRect* rect) {
     const ViewRect own = panelRect();
     rect->right = rect->left + own.right;
     rect->bottom = rect->top + own.bottom;
+    return kResultTrue;
+}
+
+void Vst3View::resized() {
+    if (plugFrame != nullptr) {
+        ViewRect size = panelRect();
+        plugFrame->resizeView(this, &size);
+    }
+}
+
+// --- IPlugViewContentScaleSupport ---------------------------------------------------
+
+tresult Vst3View::setContentScaleFactor(ScaleFactor factor) {
+    EditorPanel* panel = controller.editorPanel();
+    if (panel == nullptr || !std::isfinite(factor) || factor <= 0.0f) {
+        return kResultFalse;
+    }
+    const gui::UiScale scale = gui::uiScaleFor(factor);
+    hostScale = scale;
+    try {
+        if (editorWindow) {
+            editorWindow->setScale(scale);
+        } else {
+            panel->setScale(scale);
+        }
+    } catch (...) {
+        close();
+        return kInternalError;
+    }
     return kResultTrue;
 }
 

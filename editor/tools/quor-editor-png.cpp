@@ -11,6 +11,7 @@
 #include "gui/CFrame.h"
 #include "gui/MouseEvents.h"
 #include "gui/PngWriter.h"
+#include "gui/UiScale.h"
 #include "host/HostError.h"
 #include "host/InterruptCleanup.h"
 #include "host/OutputTarget.h"
@@ -20,6 +21,7 @@
 #include "host/TextParsing.h"
 #include "host/UsageError.h"
 
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -45,8 +47,11 @@ constexpr const char* kUsage =
     "                       types land first\n"
     "  --click X,Y          a left click at X,Y in the window after the settings;\n"
     "                       repeatable (179,56 flips the oscillator switch, 590,10\n"
-    "                       opens the about screen)\n"
-    "  --output FILE.png    where the 600 x 375 picture goes\n"
+    "                       opens the about screen; at a scale, its positions\n"
+    "                       are in the larger window's pixels)\n"
+    "  --scale 1|1.5|2      the display scale to draw at, with the art drawn for\n"
+    "                       it: 600 x 375, 900 x 563 or 1200 x 750 (default 1)\n"
+    "  --output FILE.png    where the picture goes\n"
     "  --help               shows this text\n";
 
 struct Options {
@@ -54,6 +59,7 @@ struct Options {
     std::vector<quor::ParameterSetting> parameters;
     std::vector<quor::gui::CPoint> clicks;
     std::filesystem::path output;
+    quor::gui::UiScale scale = quor::gui::UiScale::x1;
     bool help = false;
 };
 
@@ -86,6 +92,24 @@ quor::gui::CPoint parseClick(std::string_view text) {
     return {x, y};
 }
 
+// Only the sizes the art is drawn at: any other would have to be resampled.
+quor::gui::UiScale parseScale(std::string_view text) {
+    struct Named {
+        std::string_view text;
+        quor::gui::UiScale scale;
+    };
+    static constexpr std::array<Named, 3> kNames{{{"1", quor::gui::UiScale::x1},
+                                                  {"1.5", quor::gui::UiScale::x1_5},
+                                                  {"2", quor::gui::UiScale::x2}}};
+    for (const Named& named : kNames) {
+        if (text == named.text) {
+            return named.scale;
+        }
+    }
+    throw UsageError("--scale is 1, 1.5 or 2 (the sizes the art is drawn at), found " +
+                     quor::text::quoted(text));
+}
+
 Options parseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -104,6 +128,8 @@ Options parseOptions(int argc, char** argv) {
             options.patches.emplace_back(value);
         } else if (option == "--click") {
             options.clicks.push_back(parseClick(value));
+        } else if (option == "--scale") {
+            options.scale = parseScale(value);
         } else if (option == "--output") {
             options.output = value;
         } else {
@@ -155,7 +181,7 @@ void run(const Options& options) {
     quor::Instrument instrument;
     applySettings(instrument, quor::PatchFile::settingsOf(options.patches, options.parameters));
     quor::InstrumentModel model(instrument);
-    quor::EditorPanel panel(model);
+    quor::EditorPanel panel(model, options.scale);
     model.attach(&panel);
     const quor::gui::SharedPointer<quor::gui::CFrame> frame = panel.open();
     frame->idle();

@@ -5,9 +5,13 @@
 // knob and chooses Band: the host hears the gestures and values as output
 // events at the next flush, which the plug-in asked for. A change the host
 // makes on its audio thread shows in the window at the next timer tick, not
-// before. Run under Xvfb (see CMakeLists.txt).
+// before. At a host's scale of 2 the window is twice the size and the mouse
+// lands on the controls where the user sees them. Run under Xvfb, on a screen
+// that holds the 2× panel (see CMakeLists.txt).
 
 #include "core/ParameterTable.h"
+#include "editor/ControlLayout.h"
+#include "gui/UiScale.h"
 #include "tests/clap/ClapTestHost.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +22,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -63,11 +68,22 @@ protected:
         }
     }
 
-    bool open() {
+    // Creates the GUI, at the host's scale if it gives one, and embeds it in
+    // the host's window, sized as get_size says.
+    bool open(double scale = 0.0) {
         const clap_plugin* p = &host.plugin();
         if (!host.gui->create(p, CLAP_WINDOW_API_X11, false)) {
             return false;
         }
+        if (scale > 0.0 && !host.gui->set_scale(p, scale)) {
+            return false;
+        }
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        if (!host.gui->get_size(p, &width, &height)) {
+            return false;
+        }
+        XResizeWindow(display, window, width, height);
         clap_window parent{};
         parent.api = CLAP_WINDOW_API_X11;
         parent.x11 = window;
@@ -115,6 +131,24 @@ protected:
         }
         XDestroyImage(image);
         return pixels;
+    }
+
+    std::pair<int, int> childSize() {
+        const std::vector<Window> inside = children();
+        if (inside.size() != 1) {
+            return {0, 0};
+        }
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, inside[0], &attributes);
+        return {attributes.width, attributes.height};
+    }
+
+    // A left click in the middle of a control's place at a scale.
+    static void clickControl(Window parent, int tag, gui::UiScale scale) {
+        const gui::CRect place = gui::scaledPlace(layout::placeOf(tag), scale);
+        xdotool("mousemove --window " + std::to_string(parent) + " " +
+                std::to_string(place.left + place.width() / 2) + " " +
+                std::to_string(place.top + place.height() / 2) + " click 1");
     }
 
     std::vector<Window> children() {
@@ -288,6 +322,41 @@ TEST_F(ClapEditorWindow, AudioThreadChangesShowAtTheNextTimerTick) {
     ASSERT_TRUE(open());
     tickUntil([] { return false; }, 5);
     EXPECT_TRUE(screenshot() == after);
+}
+
+TEST_F(ClapEditorWindow, AtTheHostsScaleOfTwoTheMouseLandsWhereTheUserSeesTheControl) {
+    ASSERT_TRUE(open(2.0));
+    tickUntil([] { return false; }, 5);
+    EXPECT_EQ(childSize(), std::make_pair(1200, 750));
+    // Asked for before the window opened: the host sized it from get_size.
+    EXPECT_TRUE(host.resizeRequests.empty());
+
+    const double before = host.value(idOf(kDelayOn));
+    clickControl(window, kDelayOn, gui::UiScale::x2);
+    const auto gestureEnded = [&] {
+        flushIfAsked();
+        return !host.output.empty() && host.output.back().type == CLAP_EVENT_PARAM_GESTURE_END;
+    };
+    ASSERT_TRUE(tickUntil(gestureEnded));
+    EXPECT_EQ(host.value(idOf(kDelayOn)), 1.0 - before);
+    ASSERT_EQ(host.output.size(), 3u);
+    EXPECT_EQ(host.output[0].type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
+    EXPECT_EQ(host.output[1].type, CLAP_EVENT_PARAM_VALUE);
+    EXPECT_EQ(host.output[1].id, idOf(kDelayOn));
+    EXPECT_EQ(host.output[1].value, 1.0 - before);
+
+    // Back to 1× while open: the same window shrinks and the host is asked
+    // to follow.
+    const std::vector<Window> embedded = children();
+    ASSERT_TRUE(host.gui->set_scale(&host.plugin(), 1.0));
+    EXPECT_EQ(host.resizeRequests,
+              (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{600u, 375u}}));
+    EXPECT_EQ(children(), embedded);
+    EXPECT_EQ(childSize(), std::make_pair(600, 375));
+    host.output.clear();
+    clickControl(window, kDelayOn, gui::UiScale::x1);
+    ASSERT_TRUE(tickUntil(gestureEnded));
+    EXPECT_EQ(host.value(idOf(kDelayOn)), before);
 }
 
 } // namespace

@@ -137,6 +137,16 @@ const void* ClapTestHost::hostExtension(const clap_host* host, const char* id) {
         },
     };
     static const clap_host_state state{[](const clap_host*) {}};
+    static const clap_host_gui gui{
+        [](const clap_host*) {},
+        [](const clap_host* h, std::uint32_t width, std::uint32_t height) {
+            of(h).resizeRequests.emplace_back(width, height);
+            return true;
+        },
+        [](const clap_host*) { return false; },
+        [](const clap_host*) { return false; },
+        [](const clap_host*, bool) {},
+    };
     static const clap_host_preset_load presetLoad{
         [](const clap_host* h, std::uint32_t, const char*, const char* key, std::int32_t,
            const char*) { of(h).presetErrors.emplace_back(key != nullptr ? key : ""); },
@@ -156,6 +166,9 @@ const void* ClapTestHost::hostExtension(const clap_host* host, const char* id) {
     }
     if (std::strcmp(id, CLAP_EXT_STATE) == 0) {
         return &state;
+    }
+    if (std::strcmp(id, CLAP_EXT_GUI) == 0 && self.options.gui) {
+        return &gui;
     }
     if (std::strcmp(id, CLAP_EXT_PRESET_LOAD) == 0) {
         return &presetLoad;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace quor::claptest {
@@ -61,6 +62,7 @@ public:
     struct Options {
         bool threadCheck = false; // offer clap.thread-check
         bool timers = true;       // offer clap.timer-support
+        bool gui = true;          // offer clap.gui (request_resize)
     };
 
     ClapTestHost() : ClapTestHost(Options{}) {}
@@ -120,6 +122,8 @@ public:
     std::atomic<int> callbackRequests{0};
     std::atomic<int> flushRequests{0};
     std::vector<clap_id> timers; // registered and not unregistered
+    // The sizes the plug-in asked its window to take, in order.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> resizeRequests;
     std::vector<OutputEvent> output;
     // The load keys of presets the plug-in said it loaded, and failed to.
     std::vector<std::string> presetsLoaded;

@@ -75,6 +75,29 @@ TEST_F(EditorPngTool, ClicksIntoTheWindowBeforeDrawing) {
     EXPECT_TRUE(*picture == *expected);
 }
 
+// Clicks land in the larger window's pixels: the oscillator switch at 2×.
+TEST_F(EditorPngTool, DrawsAtAScaleWithClicksInItsPixels) {
+    struct Case {
+        std::string scale;
+        int width;
+        int height;
+    };
+    const std::vector<Case> cases{{"1", 600, 375}, {"1.5", 900, 563}, {"2", 1200, 750}};
+    for (const Case& c : cases) {
+        const std::filesystem::path output = directory / ("scaled-" + c.scale + ".png");
+        ASSERT_EQ(run("--scale " + c.scale + " --output '" + output.string() + "'"), 0) << errors();
+        const auto picture = gui::readPng(output.string());
+        ASSERT_TRUE(picture.has_value()) << c.scale;
+        EXPECT_EQ(picture->getWidth(), c.width) << c.scale;
+        EXPECT_EQ(picture->getHeight(), c.height) << c.scale;
+    }
+    const auto one = gui::readPng((directory / "scaled-1.png").string());
+    ASSERT_TRUE(one.has_value());
+    const auto defaults = golden("defaults");
+    ASSERT_TRUE(defaults.has_value());
+    EXPECT_TRUE(*one == *defaults);
+}
+
 TEST_F(EditorPngTool, RefusesBadInputWithAMessage) {
     struct Case {
         std::string arguments;
@@ -91,6 +114,11 @@ TEST_F(EditorPngTool, RefusesBadInputWithAMessage) {
         {"--patch '" + (directory / "missing.patch").string() + "'" + out, 1, "cannot read"},
         {"", 2, "no --output"},
         {"--frobnicate 1" + out, 2, "unknown option"},
+        {"--scale 3" + out, 2, "--scale is 1, 1.5 or 2"},
+        {"--scale 1.25" + out, 2, "found '1.25'"},
+        {"--scale 2.0" + out, 2, "--scale is 1, 1.5 or 2"},
+        {"--scale ''" + out, 2, "--scale is 1, 1.5 or 2"},
+        {"--scale", 2, "missing value after --scale"},
         {"--output '" + (directory / "no-such-folder" / "x.png").string() + "'", 1,
          "there is no folder '" + (directory / "no-such-folder").string() + "'"},
     };

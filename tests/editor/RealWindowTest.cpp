@@ -8,11 +8,14 @@
 // Xvfb (see CMakeLists.txt).
 
 #include "core/Instrument.h"
+#include "editor/ControlLayout.h"
 #include "editor/EditorPanel.h"
 #include "editor/InstrumentModel.h"
 #include "gui/CFrame.h"
+#include "gui/COptionMenuPopup.h"
 #include "gui/CPixelBuffer.h"
 #include "gui/MouseEvents.h"
+#include "gui/UiScale.h"
 #include "host/HostListener.h"
 #include "host/VstPlugin.h"
 #include "vst/VstAbi.h"
@@ -35,8 +38,6 @@
 namespace quor::test {
 namespace {
 
-constexpr int kWidth = 600;
-constexpr int kHeight = 375;
 constexpr std::int32_t kParameters = kNumParams;
 
 struct EditCall {
@@ -62,16 +63,19 @@ public:
 class RealWindow : public ::testing::Test {
 protected:
     void SetUp() override {
+        width = gui::scaled(layout::kPanelWidth, scale);
+        height = gui::scaled(layout::kPanelHeight, scale);
         display = XOpenDisplay(nullptr);
         ASSERT_NE(display, nullptr) << "no X display: run under xvfb-run";
         plugin = std::make_unique<VstPlugin>(QUOR_MODULE_PATH, &edits);
 
         vst::ERect* rect = nullptr;
         ASSERT_EQ(plugin->dispatch(vst::effEditGetRect, 0, 0, &rect), 1);
-        ASSERT_EQ(rect->right - rect->left, kWidth);
-        ASSERT_EQ(rect->bottom - rect->top, kHeight);
+        ASSERT_EQ(rect->right - rect->left, width);
+        ASSERT_EQ(rect->bottom - rect->top, height);
         const int screen = DefaultScreen(display);
-        window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kWidth, kHeight, 0,
+        window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0,
+                                     static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
                                      0, BlackPixel(display, screen));
         XSelectInput(display, window, StructureNotifyMask);
         XMapWindow(display, window);
@@ -120,13 +124,14 @@ protected:
     gui::CPixelBuffer screenshot() {
         idleUntil([] { return false; }, 5);
         XSync(display, False);
-        XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
         if (image == nullptr) {
             return {};
         }
-        gui::CPixelBuffer pixels(kWidth, kHeight);
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
+        gui::CPixelBuffer pixels(width, height);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
                 pixels.setPixel(x, y, 0xFF000000u | (XGetPixel(image, x, y) & 0xFFFFFFu));
             }
         }
@@ -143,7 +148,7 @@ protected:
             twin.setParameter(i, parameter(i));
         }
         InstrumentModel model(twin);
-        EditorPanel panel(model);
+        EditorPanel panel(model, scale);
         model.attach(&panel);
         const gui::SharedPointer<gui::CFrame> frame = panel.open();
         for (const gui::CPoint& where : clicks) {
@@ -157,6 +162,10 @@ protected:
         return picture;
     }
 
+    // The scale the editor is expected to open at, and its size there.
+    gui::UiScale scale = gui::UiScale::x1;
+    int width = 0;
+    int height = 0;
     Display* display = nullptr;
     Window window = 0;
     EditRecorder edits;
@@ -214,6 +223,72 @@ TEST_F(RealWindow, TheMouseDrivesTheEditorAndTheScreenShowsWhatTheOffscreenPictu
         EXPECT_EQ(parameter(i), before[static_cast<std::size_t>(i)]) << i;
     }
     EXPECT_TRUE(screenshot() == offscreenReference({{179, 56}}));
+}
+
+// A VST 2 host says nothing of the display's scale: QUOR_UI_SCALE=2 (as
+// Xft.dpi 192 would) opens the editor at 1200 × 750, where the mouse works at
+// the larger places as it does at 1×.
+class RealWindowAtTwice : public RealWindow {
+protected:
+    void SetUp() override {
+        ::setenv("QUOR_UI_SCALE", "2", 1);
+        scale = gui::UiScale::x2;
+        RealWindow::SetUp();
+    }
+    void TearDown() override {
+        RealWindow::TearDown();
+        ::unsetenv("QUOR_UI_SCALE");
+    }
+};
+
+TEST_F(RealWindowAtTwice, OpensAtTwiceTheSizeAndTheMouseWorksAtTheLargerPlaces) {
+    XWindowAttributes attributes{};
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    ASSERT_NE(XQueryTree(display, window, &root, &parent, &children, &count), 0);
+    ASSERT_EQ(count, 1u);
+    ASSERT_NE(XGetWindowAttributes(display, children[0], &attributes), 0);
+    XFree(children);
+    EXPECT_EQ(attributes.width, 1200);
+    EXPECT_EQ(attributes.height, 750);
+
+    // The cutoff knob (144, 259 at 1×), 80 pixels down from its centre at
+    // 2×: the fifth of a turn that 40 pixels are at 1×.
+    const gui::CRect knob = gui::scaledPlace(layout::placeOf(kFilterCutoff), scale);
+    const int x = (knob.left + knob.right) / 2;
+    const int y = (knob.top + knob.bottom) / 2;
+    recorded.clear();
+    xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1 mousemove " +
+            std::to_string(x) + " " + std::to_string(y + 30) + " mousemove " + std::to_string(x) +
+            " " + std::to_string(y + 80) + " mouseup 1");
+    ASSERT_TRUE(idleUntil(
+        [&] { return !recorded.empty() && recorded.back().opcode == vst::audioMasterEndEdit; }));
+    EXPECT_FLOAT_EQ(parameter(kFilterCutoff), 0.8f);
+    EXPECT_EQ(recorded.front().index, kFilterCutoff);
+
+    // Band from the pass menu: the list's rows are twice as tall.
+    const gui::CRect field = gui::scaledPlace(layout::placeOf(kFilterPassType), scale);
+    recorded.clear();
+    xdotool("mousemove " + std::to_string((field.left + field.right) / 2) + " " +
+            std::to_string((field.top + field.bottom) / 2) + " click 1");
+    ASSERT_TRUE(idleUntil([&] { return !recorded.empty(); }));
+    const int rowHeight = gui::COptionMenuPopup::rowHeight(scale);
+    const int band = field.bottom + gui::COptionMenuPopup::border(scale) + 2 * rowHeight;
+    xdotool("mousemove " + std::to_string(field.left + 20) + " " +
+            std::to_string(band + rowHeight / 2) + " click 1");
+    ASSERT_TRUE(idleUntil([&] { return recorded.size() >= 3; }));
+    EXPECT_EQ(parameter(kFilterPassType), 2.0f / 3.0f);
+
+    // The oscillator switch, then the screen against the panel drawn
+    // offscreen at 2×.
+    const gui::CRect oscSwitch = gui::scaledPlace(layout::placeOf(layout::kOscSwitchTag), scale);
+    const gui::CPoint flip{(oscSwitch.left + oscSwitch.right) / 2,
+                           (oscSwitch.top + oscSwitch.bottom) / 2};
+    xdotool("mousemove " + std::to_string(flip.x) + " " + std::to_string(flip.y) + " click 1");
+    idleUntil([] { return false; }, 10);
+    EXPECT_TRUE(screenshot() == offscreenReference({flip}));
 }
 
 } // namespace

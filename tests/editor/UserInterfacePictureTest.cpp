@@ -6,11 +6,17 @@
 
 #include "core/ParameterTable.h"
 #include "gui/CFrame.h"
+#include "gui/DesktopScale.h"
+#include "gui/UiScale.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace quor::test {
@@ -75,6 +81,101 @@ INSTANTIATE_TEST_SUITE_P(States, UserInterfacePicture, ::testing::ValuesIn(windo
                              std::erase(name, '-');
                              return name;
                          });
+
+// QUOR_UI_SCALE for one test, the earlier value back afterwards: how the
+// VST 2 window is told its scale when the host says nothing.
+class ScaleOverride {
+public:
+    explicit ScaleOverride(const char* value) {
+        if (const char* old = std::getenv(gui::DesktopScale::kOverrideVariable)) {
+            saved = old;
+        }
+        ::setenv(gui::DesktopScale::kOverrideVariable, value, 1);
+    }
+    ~ScaleOverride() {
+        if (saved) {
+            ::setenv(gui::DesktopScale::kOverrideVariable, saved->c_str(), 1);
+        } else {
+            ::unsetenv(gui::DesktopScale::kOverrideVariable);
+        }
+    }
+    ScaleOverride(const ScaleOverride&) = delete;
+    ScaleOverride& operator=(const ScaleOverride&) = delete;
+
+private:
+    std::optional<std::string> saved;
+};
+
+struct ArtSize {
+    gui::UiScale scale;
+    const char* override;
+    const char* suffix;
+};
+
+constexpr std::array<ArtSize, 2> kLargerSizes{{
+    {gui::UiScale::x1_5, "1.5", "-1.5x"},
+    {gui::UiScale::x2, "2", "-2x"},
+}};
+
+// The window opened at a scale in a state, its clicks at the places of the
+// 1× ones scaled.
+gui::CPixelBuffer pictureAt(const ArtSize& size, const WindowState& state, TestHost& host) {
+    const ScaleOverride scale(size.override);
+    for (const Setting& setting : state.settings) {
+        host.setParameter(setting.index, setting.value);
+    }
+    EXPECT_TRUE(host.openEditor());
+    for (const gui::CPoint& where : state.clicks) {
+        host.click({gui::scaled(where.x, size.scale), gui::scaled(where.y, size.scale)});
+    }
+    return host.picture();
+}
+
+class ScaledPicture : public ::testing::TestWithParam<std::tuple<ArtSize, WindowState>> {};
+
+// Each look at each larger size: the art drawn for it, never resampled.
+TEST_P(ScaledPicture, MatchesTheGoldenPicture) {
+    const auto& [size, state] = GetParam();
+    TestHost host;
+    const gui::CPixelBuffer picture = pictureAt(size, state, host);
+    ASSERT_EQ(picture.getWidth(), gui::scaled(600, size.scale));
+    ASSERT_EQ(picture.getHeight(), gui::scaled(375, size.scale));
+    EXPECT_EQ(picture, host.editor().getFrame()->renderOffscreen());
+    gui::test::expectMatchesGolden(picture, QUOR_EDITOR_GOLDEN_DIR,
+                                   std::string(state.name) + size.suffix);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ScaledPicture,
+                         ::testing::Combine(::testing::ValuesIn(kLargerSizes),
+                                            ::testing::ValuesIn(windowStates())),
+                         [](const auto& info) {
+                             std::string name = std::get<1>(info.param).name;
+                             std::erase(name, '-');
+                             const gui::UiScale scale = std::get<0>(info.param).scale;
+                             return name + (scale == gui::UiScale::x2 ? "At2x" : "At1_5x");
+                         });
+
+// The 2× window is drawn anew, not the 1× one with each pixel doubled: a
+// plain upscale would match it everywhere, blurred type and all.
+TEST(ScaledPictures, TwiceIsNotThePixelDoublingOfOnce) {
+    TestHost once;
+    ASSERT_TRUE(once.openEditor());
+    const gui::CPixelBuffer small = once.picture();
+    TestHost twice;
+    const gui::CPixelBuffer large = pictureAt(kLargerSizes[1], windowStates().front(), twice);
+    ASSERT_EQ(large.getWidth(), 2 * small.getWidth());
+    ASSERT_EQ(large.getHeight(), 2 * small.getHeight());
+    long differing = 0;
+    for (int y = 0; y < large.getHeight(); ++y) {
+        for (int x = 0; x < large.getWidth(); ++x) {
+            differing += large.pixel(x, y) != small.pixel(x / 2, y / 2) ? 1 : 0;
+        }
+    }
+    // Even the smooth background is drawn at its own size; a fifth of the
+    // pixels differing is far past any rounding.
+    const long all = static_cast<long>(large.getWidth()) * large.getHeight();
+    EXPECT_GT(differing * 5, all) << differing << " of " << all << " pixels differ";
+}
 
 // Changes made piece by piece redraw the same picture as a window opened on
 // the final values.

@@ -7,11 +7,13 @@
 #include "core/ParameterTable.h"
 #include "gui/CFrame.h"
 #include "gui/COptionMenuPopup.h"
+#include "gui/DesktopScale.h"
 #include "gui/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,36 @@ TEST_F(UserInterfaceTest, ReportsItsSizeBeforeTheWindowIsOpened) {
     EXPECT_EQ(rect->bottom, 375);
     EXPECT_EQ(rect->right, 600);
     EXPECT_EQ(ui().getFrame(), nullptr);
+}
+
+// A VST 2 host hears of the desktop's scale through the size: read when it
+// first asks while the window is closed, kept while it opens and shows, and
+// read again once it has closed.
+TEST_F(UserInterfaceTest, TakesTheDesktopsScaleWhenClosedAndKeepsItWhileOpen) {
+    const auto size = [this] {
+        vst::ERect* rect = nullptr;
+        EXPECT_EQ(host.dispatch(vst::effEditGetRect, 0, 0, &rect), 1);
+        return rect == nullptr ? CPoint{}
+                               : CPoint{rect->right - rect->left, rect->bottom - rect->top};
+    };
+    ::setenv(gui::DesktopScale::kOverrideVariable, "1.5", 1);
+    EXPECT_EQ(size(), (CPoint{900, 563}));
+    ::setenv(gui::DesktopScale::kOverrideVariable, "2", 1);
+    // Asked again before opening: the host sized its window by the first answer.
+    EXPECT_EQ(size(), (CPoint{900, 563}));
+    open();
+    EXPECT_EQ(frame().getFrameBounds(), CRect(0, 0, 900, 563));
+    EXPECT_EQ(size(), (CPoint{900, 563}));
+    host.closeEditor();
+    EXPECT_EQ(size(), (CPoint{1200, 750}));
+    open();
+    EXPECT_EQ(frame().getFrameBounds(), CRect(0, 0, 1200, 750));
+    host.closeEditor();
+    // Opened with no size asked first, it reads the scale itself.
+    ::setenv(gui::DesktopScale::kOverrideVariable, "1", 1);
+    open();
+    EXPECT_EQ(frame().getFrameBounds(), CRect(0, 0, 600, 375));
+    EXPECT_EQ(size(), (CPoint{600, 375}));
 }
 
 TEST_F(UserInterfaceTest, BuildsEveryViewInPlaceAndInOrder) {

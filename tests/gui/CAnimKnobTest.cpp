@@ -95,6 +95,29 @@ TEST_F(CAnimKnobTest, ShiftDragIsTenTimesFiner) {
     EXPECT_FLOAT_EQ(knob->getValue(), 0.12f);
 }
 
+// At a larger art size a turn takes the factor times the pixels, plain and
+// fine alike, so the same share of the window turns it as far.
+TEST_F(CAnimKnobTest, ATurnTakesMorePixelsAtALargerArtSize) {
+    struct Case {
+        UiScale scale;
+        int pixels;
+        unsigned modifiers;
+        float value;
+    };
+    const Case cases[] = {
+        {UiScale::x1, 50, 0, 0.25f},        {UiScale::x1_5, 75, 0, 0.25f},
+        {UiScale::x2, 100, 0, 0.25f},       {UiScale::x2, 50, 0, 0.125f},
+        {UiScale::x1_5, 30, kShift, 0.01f}, {UiScale::x2, 40, kShift, 0.01f},
+        {UiScale::x2, 400, 0, 1.0f},
+    };
+    for (const Case& c : cases) {
+        knob->setValue(0.0f);
+        knob->setScale(c.scale);
+        drag({10, 20}, {{10, 20 - c.pixels}}, c.modifiers);
+        EXPECT_FLOAT_EQ(knob->getValue(), c.value) << c.pixels << " px";
+    }
+}
+
 TEST_F(CAnimKnobTest, ClickWithoutMovementIsAnEmptyGesture) {
     drag({10, 20}, {});
     EXPECT_EQ(listener.calls, (std::vector<std::string>{"begin 18", "end 18"}));

@@ -274,5 +274,23 @@ TEST_F(CFrameTest, FrameWithoutBackgroundIsBlack) {
     EXPECT_EQ(bare->getPixelBuffer(), CPixelBuffer(4, 4, 0xFF000000u));
 }
 
+// A background that failed to load (an art size not in the build) is as
+// none: a view taken away leaves black, not its own picture behind.
+TEST_F(CFrameTest, AnUnloadedBackgroundLeavesNothingOfAViewTakenAway) {
+    auto bare = makeShared<CFrame>(CRect{0, 0, 8, 8});
+    auto missing = makeShared<CBitmap>(-1);
+    ASSERT_FALSE(missing->isLoaded());
+    bare->setBackground(missing.get());
+    auto cover = makeShared<CView>(CRect{2, 2, 6, 6});
+    cover->setBackground(makeKnobStrip().get());
+    CView* const shown = cover.get();
+    ASSERT_TRUE(bare->addView(cover.release()));
+    bare->idle();
+    ASSERT_NE(bare->getPixelBuffer(), CPixelBuffer(8, 8, 0xFF000000u));
+    bare->removeView(shown);
+    bare->idle();
+    EXPECT_EQ(bare->getPixelBuffer(), CPixelBuffer(8, 8, 0xFF000000u));
+}
+
 } // namespace
 } // namespace quor::gui::test

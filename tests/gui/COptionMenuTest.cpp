@@ -78,6 +78,31 @@ TEST_F(COptionMenuTest, ListOpensBelowTheFieldWithARowPerEntry) {
     EXPECT_EQ(popup->getHighlightedRow(), 0);
 }
 
+// The scheme's art size grows the list's rows, outline and margins; a row's
+// middle still picks its entry.
+TEST_F(COptionMenuTest, ListRowsGrowWithTheSchemesArtSize) {
+    struct Case {
+        UiScale scale;
+        int rowHeight;
+        int border;
+    };
+    const Case cases[] = {{UiScale::x1, 16, 1}, {UiScale::x1_5, 24, 2}, {UiScale::x2, 32, 2}};
+    for (const Case& c : cases) {
+        scheme->setScale(c.scale);
+        const CRect list = COptionMenuPopup::placement(*menu, frame->getFrameBounds());
+        EXPECT_EQ(list.height(), 4 * c.rowHeight + 2 * c.border);
+        EXPECT_GE(list.width(), kNormalFont.getStringWidth("Notch") +
+                                    2 * COptionMenuPopup::textMargin(c.scale) + 2 * c.border);
+        click({40, 17});
+        ASSERT_TRUE(menu->isOpen());
+        const CRect shown = frame->getModalView()->getViewSize();
+        click({shown.left + 10, shown.top + c.border + 3 * c.rowHeight + c.rowHeight / 2});
+        EXPECT_FALSE(menu->isOpen());
+        EXPECT_EQ(menu->getCurrent(), 3);
+        menu->setCurrent(0);
+    }
+}
+
 TEST_F(COptionMenuTest, ChoosingAnEntryReportsItAndCloses) {
     click({40, 17});
     click(rowPoint(1));

@@ -174,9 +174,10 @@ protected:
     }
 
     // What the screen shows in the child window, as 0xFFRRGGBB pixels.
-    CPixelBuffer grab() const {
-        XImage* image = XGetImage(host, child, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-        CPixelBuffer pixels(kWidth, kHeight);
+    CPixelBuffer grab(int width = kWidth, int height = kHeight) const {
+        XImage* image = XGetImage(host, child, 0, 0, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        CPixelBuffer pixels(width, height);
         if (image == nullptr) {
             return {};
         }
@@ -185,8 +186,8 @@ protected:
             const unsigned long top = mask >> shift;
             return static_cast<std::uint32_t>((((value & mask) >> shift) * 255 + top / 2) / top);
         };
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
                 const unsigned long value = XGetPixel(image, x, y);
                 pixels.setPixel(x, y,
                                 0xFF000000u | channel(value, image->red_mask) << 16 |
@@ -271,6 +272,39 @@ TEST_P(X11ChildWindowPixelsTest, ShowsTheFramesPictureAndRedrawsWhatIsExposed) {
     knob->setValue(0.75f);
     light->setValue(1.0f);
     EXPECT_TRUE(pumpUntil([this] { return showsFrame(); }));
+}
+
+// Another frame (the panel rebuilt at another scale) in the same window: the
+// id the host embedded stays, the window takes the new frame's size, shows
+// its picture in each visual, and the old frame is let go.
+TEST_P(X11ChildWindowPixelsTest, ShowsAnotherFrameInTheSameWindowAtItsSize) {
+    if (!makeParent(GetParam().depth, GetParam().visualClass, GetParam().redMask)) {
+        GTEST_SKIP() << "the screen has no " << GetParam().name << " visual";
+    }
+    openWindow();
+    ASSERT_TRUE(pumpUntil([this] { return showsFrame(); }));
+    const void* const embedded = window->nativeHandle();
+
+    const int width = kWidth + 30;
+    const int height = kHeight + 20;
+    const SharedPointer<CFrame> larger = makeFrame(width, height);
+    auto* lit =
+        new COnOffButton(CRect{kLightRect}.offset(40, 30), &listener, kLightTag, makeLight().get());
+    lit->setValue(1.0f);
+    larger->addView(lit);
+    ASSERT_TRUE(window->showFrame(*larger));
+    EXPECT_EQ(window->nativeHandle(), embedded);
+    EXPECT_EQ(onlyChild(), child);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(host, child, &attributes);
+    EXPECT_EQ(attributes.width, width);
+    EXPECT_EQ(attributes.height, height);
+    EXPECT_TRUE(pumpUntil([&] { return grab(width, height) == larger->renderOffscreen(); }));
+    // The old frame, let go, no longer draws into the window.
+    knob->setValue(0.5f);
+    frame->idle();
+    window->pump();
+    EXPECT_TRUE(grab(width, height) == larger->renderOffscreen());
 }
 
 INSTANTIATE_TEST_SUITE_P(ParentVisuals, X11ChildWindowPixelsTest,

@@ -1,21 +1,32 @@
 // The LV2 UI in a real X11 parent window, under Xvfb: Quor_ui.so found
 // through lilv and loaded as a host loads it, and the UI class driven by
-// port events and gestures.
+// port events and gestures. The host's ui:scaleFactor picks the size the
+// window opens at and the host hears it through ui:resize; at 2 a real
+// click lands on the control where the user sees it, and a factor set
+// later through the options interface resizes the same window.
 
 #include "Lv2TestHost.h"
 
+#include "editor/ControlLayout.h"
 #include "gui/MouseEvents.h"
+#include "gui/UiScale.h"
 #include "lv2/Lv2Ui.h"
 #include "tests/gui/GoldenImage.h"
+#include "tests/hosts/HostScaleCases.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -244,6 +255,152 @@ TEST_F(Lv2UiModelTest, AClickOnALightWritesItsPortInsideATouch) {
                                                               {portOf(kDelayOn), false}};
     EXPECT_EQ(host.touches, touches);
     EXPECT_EQ(ui->getPanel().getControl(kDelayOn)->getValue(), 1.0f);
+}
+
+// The UI module loaded as a host loads it, instantiated with the host's
+// options (ui:scaleFactor as an atom:Float) and ui:resize.
+class Lv2UiScale : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(parent.display, nullptr) << "no X display";
+        module = dlopen(uiBinaryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(module, nullptr) << dlerror();
+        const auto entry =
+            reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(module, "lv2ui_descriptor"));
+        ASSERT_NE(entry, nullptr);
+        descriptor = entry(0);
+        ASSERT_NE(descriptor, nullptr);
+        idle = static_cast<const LV2UI_Idle_Interface*>(
+            descriptor->extension_data(LV2_UI__idleInterface));
+        optionsInterface = static_cast<const LV2_Options_Interface*>(
+            descriptor->extension_data(LV2_OPTIONS__interface));
+        ASSERT_NE(idle, nullptr);
+        ASSERT_NE(optionsInterface, nullptr);
+    }
+
+    void TearDown() override {
+        close();
+        if (module != nullptr) {
+            dlclose(module);
+        }
+    }
+
+    // The scale factor option, then the end of the list.
+    std::vector<LV2_Options_Option> scaleOption(const float& factor) {
+        return {{LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_UI__scaleFactor), sizeof factor,
+                 urids.map(LV2_ATOM__Float), &factor},
+                {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    }
+
+    bool instantiate(const LV2_Options_Option* options) {
+        LV2_Feature parentFeature{LV2_UI__parent, parent.pointer()};
+        LV2_Feature mapFeature{LV2_URID__map, urids.feature()};
+        LV2_Feature resizeFeature{LV2_UI__resize, &resize};
+        LV2_Feature optionsFeature{LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options)};
+        const LV2_Feature* features[] = {&parentFeature, &mapFeature, &resizeFeature,
+                                         &optionsFeature, nullptr};
+        ui = descriptor->instantiate(descriptor, kPluginUri, "", HostSide::write, &host, &widget,
+                                     features);
+        return ui != nullptr && widget != nullptr;
+    }
+
+    void close() {
+        if (ui != nullptr) {
+            descriptor->cleanup(ui);
+            ui = nullptr;
+        }
+    }
+
+    void idleFor(int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            idle->idle(ui);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    std::pair<int, int> widgetSize() {
+        XSync(parent.display, False);
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(parent.display, windowOf(widget), &attributes) == 0) {
+            return {0, 0};
+        }
+        return {attributes.width, attributes.height};
+    }
+
+    static int resized(LV2UI_Feature_Handle handle, int width, int height) {
+        static_cast<Lv2UiScale*>(handle)->sizes.emplace_back(width, height);
+        return 0;
+    }
+
+    ParentWindow parent;
+    UridMap urids;
+    HostSide host;
+    LV2UI_Resize resize{this, &Lv2UiScale::resized};
+    std::vector<std::pair<int, int>> sizes;
+    void* module = nullptr;
+    const LV2UI_Descriptor* descriptor = nullptr;
+    const LV2UI_Idle_Interface* idle = nullptr;
+    const LV2_Options_Interface* optionsInterface = nullptr;
+    LV2UI_Handle ui = nullptr;
+    LV2UI_Widget widget = nullptr;
+};
+
+TEST_F(Lv2UiScale, TheHostsFactorGivesTheArtSizeAndTheWindowSize) {
+    for (const hosttest::HostScaleCase& c : hosttest::kHostScaleCases) {
+        SCOPED_TRACE(c.factor);
+        const auto factor = static_cast<float>(c.factor);
+        const std::vector<LV2_Options_Option> options = scaleOption(factor);
+        sizes.clear();
+        ASSERT_TRUE(instantiate(options.data()));
+        EXPECT_EQ(widgetSize(), std::make_pair(c.width, c.height));
+        EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{c.width, c.height}}));
+        close();
+    }
+}
+
+TEST_F(Lv2UiScale, AtTwoAClickLandsWhereTheUserSeesTheControl) {
+    if (std::system("command -v xdotool >/dev/null") != 0) {
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    XResizeWindow(parent.display, parent.window, 1200, 750);
+    const float factor = 2.0f;
+    const std::vector<LV2_Options_Option> options = scaleOption(factor);
+    ASSERT_TRUE(instantiate(options.data()));
+    EXPECT_EQ(widgetSize(), std::make_pair(1200, 750));
+    idleFor(5);
+    const gui::CRect light = gui::scaledPlace(layout::placeOf(kDelayOn), gui::UiScale::x2);
+    const std::string click = "xdotool mousemove --window " + std::to_string(parent.window) + " " +
+                              std::to_string(light.left + light.width() / 2) + " " +
+                              std::to_string(light.top + light.height() / 2) + " click 1";
+    ASSERT_EQ(std::system(click.c_str()), 0);
+    for (int round = 0; round < 200 && host.writes.empty(); ++round) {
+        idleFor(1);
+    }
+    EXPECT_EQ(host.writes,
+              (std::vector<std::pair<std::uint32_t, float>>{{portOf(kDelayOn), 1.0f}}));
+
+    // The host's options get the factor back; a new one through set
+    // resizes the same window and tells the host.
+    LV2_Options_Option asked[] = {
+        {LV2_OPTIONS_INSTANCE, 0, urids.map(LV2_UI__scaleFactor), 0, 0, nullptr},
+        {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    ASSERT_EQ(optionsInterface->get(ui, asked), LV2_OPTIONS_SUCCESS);
+    ASSERT_EQ(asked[0].size, sizeof(float));
+    EXPECT_EQ(asked[0].type, urids.map(LV2_ATOM__Float));
+    EXPECT_EQ(*static_cast<const float*>(asked[0].value), 2.0f);
+    const float smaller = 1.5f;
+    const std::vector<LV2_Options_Option> later = scaleOption(smaller);
+    sizes.clear();
+    ASSERT_EQ(optionsInterface->set(ui, later.data()), LV2_OPTIONS_SUCCESS);
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{900, 563}}));
+    EXPECT_EQ(widgetSize(), std::make_pair(900, 563));
+    // Not the factor as a float: not taken.
+    const std::vector<LV2_Options_Option> wrong = {{LV2_OPTIONS_INSTANCE, 0,
+                                                    urids.map(LV2_UI__scaleFactor), sizeof smaller,
+                                                    urids.map(LV2_ATOM__Double), &smaller},
+                                                   {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+    EXPECT_NE(optionsInterface->set(ui, wrong.data()), LV2_OPTIONS_SUCCESS);
+    EXPECT_EQ(widgetSize(), std::make_pair(900, 563));
 }
 
 } // namespace

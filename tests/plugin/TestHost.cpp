@@ -1,10 +1,12 @@
 #include "tests/plugin/TestHost.h"
 
 #include "gui/CFrame.h"
+#include "gui/DesktopScale.h"
 #include "gui/MouseEvents.h"
 #include "plugin/PluginEntry.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
@@ -35,6 +37,9 @@ bool isEditMessage(std::int32_t opcode) {
 } // namespace
 
 TestHost::TestHost(std::intptr_t versionAnswer) : versionAnswer(versionAnswer) {
+    // The editor at 1× whatever the desktop running the tests: its pictures
+    // and places are the 1× ones unless a test sets another scale.
+    ::setenv(gui::DesktopScale::kOverrideVariable, "1", 1);
     load();
 }
 

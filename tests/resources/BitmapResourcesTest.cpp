@@ -1,4 +1,5 @@
 #include "resources/BitmapResources.h"
+#include "resources/ResourceIds.h"
 
 #include <gtest/gtest.h>
 
@@ -35,17 +36,28 @@ std::vector<unsigned char> fileBytes(const std::string& name) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-TEST(BitmapResources, ScriptBindsEachIdFrom101To113Once) {
+// 101 to 113 at 1×, then the same thirteen at 1.5× and at 2×, each under the
+// id bitmapIdAt gives it and from the same name in that size's folder.
+TEST(BitmapResources, ScriptBindsEachIdOnceAtEverySizeFromTheSameNames) {
     const auto entries = resourceScript();
     std::vector<int> ids;
     for (const auto& entry : entries) {
         ids.push_back(entry.first);
     }
     std::vector<int> expected;
-    for (int id = kFirstBitmapId; id <= kLastBitmapId; ++id) {
-        expected.push_back(id);
+    for (const gui::UiScale scale : gui::kUiScales) {
+        for (int id = kFirstBitmapId; id <= kLastBitmapId; ++id) {
+            expected.push_back(bitmapIdAt(id, scale));
+        }
     }
-    EXPECT_EQ(ids, expected);
+    ASSERT_EQ(ids, expected);
+
+    const std::size_t count = kLastBitmapId - kFirstBitmapId + 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(entries[i].second);
+        EXPECT_EQ(entries[count + i].second, "x1.5/" + entries[i].second);
+        EXPECT_EQ(entries[2 * count + i].second, "x2/" + entries[i].second);
+    }
 }
 
 // Windows loads the files the script names; Linux gets the embedded copies.
@@ -65,7 +77,8 @@ TEST(BitmapResources, EveryIdResolvesToTheExactBytesOfItsFile) {
 }
 
 TEST(BitmapResources, IdsOutsideTheListGiveAnEmptyBlob) {
-    for (int id : {INT_MIN, -101, -1, 0, 1, 28, 100, 114, 200, 1101, INT_MAX}) {
+    for (int id :
+         {INT_MIN, -101, -1, 0, 1, 28, 100, 114, 200, 1100, 1114, 2100, 2114, 3101, INT_MAX}) {
         SCOPED_TRACE(id);
         const Blob blob = bitmapResource(id);
         EXPECT_EQ(blob.data, nullptr);

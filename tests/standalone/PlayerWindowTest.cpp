@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quor {
 namespace {
@@ -86,6 +87,56 @@ TEST_F(PlayerWindowTest, ClosingItAsksToQuit) {
         open = window->tick();
     }
     EXPECT_FALSE(open);
+}
+
+// With no host to say, the window takes the desktop's scale: the server's
+// Xft.dpi, unless QUOR_UI_SCALE names an art size.
+TEST(PlayerWindowScaleTest, TakesTheDesktopsScale) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "run under Xvfb";
+    const Window root = DefaultRootWindow(display);
+    struct Case {
+        const char* overrideText;
+        std::string resources;
+        int width;
+        int height;
+    };
+    const std::vector<Case> cases{
+        {nullptr, "", 600, 375},
+        {nullptr, "Xft.antialias:\t1\nXft.dpi:\t192\n", 1200, 750},
+        {nullptr, "Xft.dpi:\t144\n", 900, 563},
+        {"1.5", "Xft.dpi:\t192\n", 900, 563},
+        {"1", "Xft.dpi:\t192\n", 600, 375},
+        {"huge", "Xft.dpi:\t192\n", 1200, 750},
+    };
+    for (const Case& c : cases) {
+        if (c.resources.empty()) {
+            XDeleteProperty(display, root, XA_RESOURCE_MANAGER);
+        } else {
+            XChangeProperty(display, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(c.resources.data()),
+                            static_cast<int>(c.resources.size()));
+        }
+        XSync(display, False);
+        if (c.overrideText != nullptr) {
+            ::setenv("QUOR_UI_SCALE", c.overrideText, 1);
+        } else {
+            ::unsetenv("QUOR_UI_SCALE");
+        }
+        InstrumentSession session;
+        session.activate(48000.0);
+        {
+            PlayerWindow window(session, kTitle);
+            window.tick();
+            XWindowAttributes attributes{};
+            ASSERT_NE(XGetWindowAttributes(display, window.windowId(), &attributes), 0);
+            EXPECT_EQ(attributes.width, c.width) << c.resources;
+            EXPECT_EQ(attributes.height, c.height) << c.resources;
+        }
+    }
+    ::unsetenv("QUOR_UI_SCALE");
+    XDeleteProperty(display, root, XA_RESOURCE_MANAGER);
+    XCloseDisplay(display);
 }
 
 TEST(PlayerWindowNoDisplayTest, IsAFaultWithItsOwnExitCode) {

@@ -5,15 +5,19 @@
 // for the X connection, no thread of the view's own. The window shows the
 // very picture the panel draws offscreen; a user's click on a light (xdotool,
 // through the X server) reaches the host as beginEdit / performEdit /
-// endEdit; a change the host makes shows at the next tick of the loop.
-// Run under Xvfb (see CMakeLists.txt).
+// endEdit; a change the host makes shows at the next tick of the loop. At a
+// content scale factor of 2 the view is twice the size and the mouse lands
+// on the controls where the user sees them; a new factor while attached
+// resizes through the frame. Run under Xvfb (see CMakeLists.txt).
 
 #include "core/Instrument.h"
 #include "core/ParameterTable.h"
+#include "editor/ControlLayout.h"
 #include "editor/EditorPanel.h"
 #include "editor/InstrumentModel.h"
 #include "gui/CFrame.h"
 #include "gui/MouseEvents.h"
+#include "gui/UiScale.h"
 #include "tests/vst3/Vst3TestHost.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +161,25 @@ protected:
         return runUntil([&] { return screenshot() == expected; });
     }
 
+    std::pair<int, int> childSize() {
+        XSync(display, False);
+        const std::vector<Window> inside = children();
+        if (inside.size() != 1) {
+            return {0, 0};
+        }
+        XWindowAttributes attributes{};
+        XGetWindowAttributes(display, inside[0], &attributes);
+        return {attributes.width, attributes.height};
+    }
+
+    // A left click in the middle of a control's place at a scale.
+    void clickControl(int tag, gui::UiScale scale) {
+        const gui::CRect place = gui::scaledPlace(layout::placeOf(tag), scale);
+        xdotool("mousemove --window " + std::to_string(window) + " " +
+                std::to_string(place.left + place.width() / 2) + " " +
+                std::to_string(place.top + place.height() / 2) + " click 1");
+    }
+
     std::vector<Window> children() {
         Window root = 0;
         Window parent = 0;
@@ -290,6 +313,48 @@ TEST_F(Vst3EditorWindow, HostChangesShowAtTheNextTickNotBefore) {
     ASSERT_TRUE(other.ok()) << other.error();
     ASSERT_EQ(host.loadState(other.saveState()), kResultOk);
     EXPECT_TRUE(shows(before));
+}
+
+TEST_F(Vst3EditorWindow, AtAContentScaleOfTwoTheMouseLandsWhereTheUserSeesTheControl) {
+    const Ref<IPlugViewContentScaleSupport> scaling = view.query<IPlugViewContentScaleSupport>();
+    ASSERT_TRUE(scaling);
+    ASSERT_EQ(scaling->setContentScaleFactor(2.0f), kResultTrue);
+    ViewRect size{};
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    ASSERT_EQ(size.right - size.left, 1200);
+    ASSERT_EQ(size.bottom - size.top, 750);
+    XResizeWindow(display, window, 1200, 750);
+    ASSERT_EQ(attach(), kResultOk);
+    host.runLoop.runFor(100);
+    EXPECT_EQ(childSize(), std::make_pair(1200, 750));
+    // Given before attaching: the host sized its window from getSize.
+    EXPECT_TRUE(host.frame.resizes.empty());
+
+    const auto edited = [&] {
+        const std::vector<HostCall> calls = host.handler.calls();
+        return !calls.empty() && calls.back().kind == HostCall::end;
+    };
+    const ParamID delayOn = idOf(kDelayOn);
+    const double before = host.value(delayOn);
+    host.handler.clear();
+    clickControl(kDelayOn, gui::UiScale::x2);
+    ASSERT_TRUE(runUntil(edited));
+    const std::vector<HostCall> expected = {{HostCall::begin, delayOn, 0.0, 0},
+                                            {HostCall::perform, delayOn, 1.0 - before, 0},
+                                            {HostCall::end, delayOn, 0.0, 0}};
+    EXPECT_EQ(host.handler.calls(), expected);
+
+    // 1.5 while attached: the same window takes the new size, asked of the
+    // frame, which the view then accepts in onSize.
+    const std::vector<Window> embedded = children();
+    ASSERT_EQ(scaling->setContentScaleFactor(1.5f), kResultTrue);
+    EXPECT_EQ(host.frame.resizes, (std::vector<std::pair<int32, int32>>{{900, 563}}));
+    EXPECT_EQ(children(), embedded);
+    EXPECT_EQ(childSize(), std::make_pair(900, 563));
+    host.handler.clear();
+    clickControl(kDelayOn, gui::UiScale::x1_5);
+    ASSERT_TRUE(runUntil(edited));
+    EXPECT_EQ(host.value(delayOn), before);
 }
 
 } // namespace

@@ -449,9 +449,16 @@ tresult PlugFrame::queryInterface(const TUID requested, void** obj) {
     return answer<IPlugFrame>(this, requested, obj);
 }
 
-tresult PlugFrame::resizeView(IPlugView*, ViewRect*) {
+tresult PlugFrame::resizeView(IPlugView* view, ViewRect* newSize) {
     ++resizeRequests;
-    return kResultFalse; // the window's size is fixed
+    if (view == nullptr || newSize == nullptr) {
+        return kInvalidArgument;
+    }
+    resizes.emplace_back(newSize->right - newSize->left, newSize->bottom - newSize->top);
+    if (onResize) {
+        onResize(resizes.back().first, resizes.back().second);
+    }
+    return view->onSize(newSize) == kResultOk ? kResultTrue : kResultFalse;
 }
 
 tresult HostApplication::queryInterface(const TUID requested, void** obj) {

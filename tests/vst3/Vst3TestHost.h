@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -258,6 +259,11 @@ public:
 
     bool offersRunLoop = true;
     int resizeRequests = 0;
+    // The sizes the view asked for (width, height), in order; each is
+    // granted as a host grants it, by telling the view onSize.
+    std::vector<std::pair<int32, int32>> resizes;
+    // The host's window taking a granted size, where it has one.
+    std::function<void(int32 width, int32 height)> onResize;
 
 private:
     RunLoop& runLoop;

@@ -11,9 +11,15 @@
 //     gesture's end, as output events;
 //   - takes a second screenshot after the click.
 // Screenshots are binary PPM files (P6), the plain RGB pixels.
+// With --display-scale the host is DPI-aware and its display is at that
+// scale (the caller sets the prefix's DPI): the host's own set_scale must be
+// refused, as the win32 API leaves the scale to the window, and the plug-in
+// must find the window's DPI itself and ask the host (request_resize) for
+// the size of the panel at it. (--scale has no meaning here: a win32 CLAP
+// host has no scale to give.)
 //
 // Usage: quor-clap-editor-host.exe QUOR.clap --shot BEFORE.ppm [--patch FILE]...
-//            [--click X,Y --parameter ID --shot-after AFTER.ppm]
+//            [--display-scale FACTOR] [--click X,Y --parameter ID --shot-after AFTER.ppm]
 // Exit code 0 when the window opened, the shots were written and the click
 // did what it should.
 
@@ -49,13 +55,16 @@ using quor::wintest::EditorHostOptions;
 
 constexpr const char* kUsage =
     "usage: quor-clap-editor-host QUOR.clap --shot BEFORE.ppm [--patch FILE]... "
-    "[--click X,Y --parameter ID --shot-after AFTER.ppm]";
+    "[--display-scale FACTOR] [--click X,Y --parameter ID --shot-after AFTER.ppm]";
 
 // What the plug-in asked of the host, and what it sent.
 struct HostRecord {
     std::vector<clap_id> timers;
     int flushRequests = 0;
     std::vector<std::string> output;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> resizeRequests;
+    // The window the editor is in, which a resize request resizes.
+    quor::wintest::HostWindow* window = nullptr;
 };
 HostRecord record;
 
@@ -73,8 +82,24 @@ const void* hostExtension(const clap_host*, const char* id) {
         [](const clap_host*, clap_id, clap_param_clear_flags) {},
         [](const clap_host*) { ++record.flushRequests; },
     };
+    static const clap_host_gui gui{
+        [](const clap_host*) {},
+        [](const clap_host*, std::uint32_t width, std::uint32_t height) {
+            record.resizeRequests.emplace_back(width, height);
+            if (record.window != nullptr) {
+                record.window->resize(static_cast<int>(width), static_cast<int>(height));
+            }
+            return true;
+        },
+        [](const clap_host*) { return false; },
+        [](const clap_host*) { return false; },
+        [](const clap_host*, bool) {},
+    };
     if (std::strcmp(id, CLAP_EXT_TIMER_SUPPORT) == 0) {
         return &timers;
+    }
+    if (std::strcmp(id, CLAP_EXT_GUI) == 0) {
+        return &gui;
     }
     if (std::strcmp(id, CLAP_EXT_PARAMS) == 0) {
         return &params;
@@ -153,6 +178,12 @@ double clapValue(quor::ParameterIndex index, float normalised) {
 }
 
 int run(const EditorHostOptions& options) {
+    if (options.scale > 0.0) {
+        throw HostError("a win32 CLAP host gives no scale: --display-scale instead");
+    }
+    if (options.displayScale > 0.0) {
+        quor::wintest::becomeDpiAware();
+    }
     HMODULE module = LoadLibraryA(options.plugin.c_str());
     if (module == nullptr) {
         throw HostError("cannot load " + options.plugin);
@@ -202,6 +233,11 @@ int run(const EditorHostOptions& options) {
         !gui->create(plugin, CLAP_WINDOW_API_WIN32, false)) {
         throw HostError("the plug-in offers no embedded win32 GUI");
     }
+    int failures = 0;
+    if (options.displayScale > 0.0 && gui->set_scale(plugin, options.displayScale)) {
+        std::cout << "FAIL: set_scale was taken for the win32 API\n";
+        ++failures;
+    }
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     if (!gui->get_size(plugin, &width, &height)) {
@@ -209,7 +245,8 @@ int run(const EditorHostOptions& options) {
     }
     std::cout << "editor size " << width << " x " << height << "\n";
 
-    const quor::wintest::HostWindow window(static_cast<int>(width), static_cast<int>(height));
+    quor::wintest::HostWindow window(static_cast<int>(width), static_cast<int>(height));
+    record.window = &window;
     clap_window parent{};
     parent.api = CLAP_WINDOW_API_WIN32;
     parent.win32 = window.handle();
@@ -217,10 +254,26 @@ int run(const EditorHostOptions& options) {
         throw HostError("the editor did not open in the window");
     }
     runHostLoop(plugin, params, timer, std::chrono::milliseconds(1500));
+    if (!gui->get_size(plugin, &width, &height)) {
+        throw HostError("the plug-in gives no editor size");
+    }
+    std::cout << "editor size in the window " << width << " x " << height << "; resizes asked:";
+    for (const auto& [askedWidth, askedHeight] : record.resizeRequests) {
+        std::cout << " " << askedWidth << " x " << askedHeight;
+    }
+    std::cout << "\n";
+    if (options.displayScale > 0.0) {
+        const POINT expected = quor::wintest::editorSizeAt(options.displayScale);
+        if (width != static_cast<std::uint32_t>(expected.x) ||
+            height != static_cast<std::uint32_t>(expected.y) || record.resizeRequests.empty() ||
+            record.resizeRequests.back() != std::make_pair(width, height)) {
+            std::cout << "FAIL: the editor did not take the window's DPI and ask for its size\n";
+            ++failures;
+        }
+    }
     window.screenshot(options.shot);
     std::cout << "screenshot: " << options.shot << "\n";
 
-    int failures = 0;
     if (options.click) {
         double before = -1.0;
         params->get_value(plugin, *options.parameter, &before);
@@ -255,6 +308,7 @@ int run(const EditorHostOptions& options) {
         std::cout << "screenshot after the click: " << options.shotAfter << "\n";
     }
     gui->destroy(plugin);
+    record.window = nullptr;
     runHostLoop(plugin, params, timer, std::chrono::milliseconds(100));
     plugin->destroy(plugin);
     entry->deinit();

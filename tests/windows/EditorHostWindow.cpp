@@ -2,9 +2,12 @@
 
 #include "host/HostError.h"
 #include "host/PatchFile.h"
+#include "tests/hosts/HostScaleCases.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <utility>
 
 namespace quor::wintest {
@@ -27,6 +30,10 @@ EditorHostOptions EditorHostOptions::parse(int argc, char** argv, const std::str
             options.shot = value;
         } else if (option == "--shot-after") {
             options.shotAfter = value;
+        } else if (option == "--scale") {
+            options.scale = std::stod(value);
+        } else if (option == "--display-scale") {
+            options.displayScale = std::stod(value);
         } else if (option == "--parameter") {
             options.parameter = static_cast<std::uint32_t>(std::stoul(value));
         } else if (option == "--click") {
@@ -48,6 +55,15 @@ EditorHostOptions EditorHostOptions::parse(int argc, char** argv, const std::str
     return options;
 }
 
+POINT editorSizeAt(double factor) {
+    for (const hosttest::HostScaleCase& c : hosttest::kHostScaleCases) {
+        if (c.factor == factor) {
+            return {c.width, c.height};
+        }
+    }
+    throw HostError("no editor size known for scale " + std::to_string(factor));
+}
+
 std::vector<ParameterSetting> loadPatches(const std::vector<std::string>& files) {
     std::vector<ParameterSetting> settings;
     for (const std::string& file : files) {
@@ -66,6 +82,18 @@ void pumpMessages() {
     }
 }
 
+void becomeDpiAware() {
+    using SetContextCall = BOOL(WINAPI*)(HANDLE);
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    const auto setContext = reinterpret_cast<SetContextCall>(
+        reinterpret_cast<void*>(GetProcAddress(user32, "SetProcessDpiAwarenessContext")));
+    // DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, not in every SDK's headers.
+    const auto perMonitorV2 = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-4));
+    if (setContext == nullptr || setContext(perMonitorV2) == FALSE) {
+        SetProcessDPIAware();
+    }
+}
+
 namespace {
 
 constexpr const wchar_t* kClassName = L"QuorEditorHostWindow";
@@ -79,7 +107,9 @@ LRESULT CALLBACK hostWindowProcedure(HWND window, UINT message, WPARAM wParam, L
 
 } // namespace
 
-HostWindow::HostWindow(int width, int height) : width(width), height(height) {
+HostWindow::HostWindow(int width, int height)
+    : style(WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN), width(width),
+      height(height) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = hostWindowProcedure;
@@ -88,7 +118,6 @@ HostWindow::HostWindow(int width, int height) : width(width), height(height) {
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // IDC_ARROW
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     RegisterClassW(&windowClass);
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
     RECT frame{0, 0, width, height};
     AdjustWindowRect(&frame, style, FALSE);
     window =
@@ -103,6 +132,15 @@ HostWindow::HostWindow(int width, int height) : width(width), height(height) {
 
 HostWindow::~HostWindow() {
     DestroyWindow(window);
+}
+
+void HostWindow::resize(int newWidth, int newHeight) {
+    RECT frame{0, 0, newWidth, newHeight};
+    AdjustWindowRect(&frame, style, FALSE);
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    width = newWidth;
+    height = newHeight;
 }
 
 void HostWindow::screenshot(const std::string& path) const {

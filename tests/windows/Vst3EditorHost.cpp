@@ -10,8 +10,14 @@
 //     new value and endEdit, and that the controller holds the new value;
 //   - takes a second screenshot after the click.
 // Screenshots are binary PPM files (P6), the plain RGB pixels.
+// With --scale the host gives the view that content scale factor before it
+// asks for the size, as a host on a monitor of that scale does. With
+// --display-scale the host is DPI-aware on a display of that scale (the
+// caller sets the prefix's DPI) and gives no factor: the view must find the
+// window's DPI itself and ask the frame (resizeView) for the size at it.
 //
 // Usage: quor-vst3-editor-host.exe QUOR.vst3 --shot BEFORE.ppm [--patch FILE]...
+//            [--scale FACTOR | --display-scale FACTOR]
 //            [--click X,Y --parameter ID --shot-after AFTER.ppm]
 // Exit code 0 when the window opened, the shots were written and the click
 // did what it should.
@@ -36,6 +42,7 @@ using namespace quor::vst3test;
 
 constexpr const char* kUsage =
     "usage: quor-vst3-editor-host QUOR.vst3 --shot BEFORE.ppm [--patch FILE]... "
+    "[--scale FACTOR | --display-scale FACTOR] "
     "[--click X,Y --parameter ID --shot-after AFTER.ppm]";
 
 // The host's main loop for a while: window messages, which carry the view's timer.
@@ -62,6 +69,9 @@ std::string describe(const HostCall& call) {
 }
 
 int run(const EditorHostOptions& options) {
+    if (options.displayScale > 0.0) {
+        quor::wintest::becomeDpiAware();
+    }
     Vst3TestHost host(options.plugin, Vst3TestHost::Options{});
     if (!host.ok()) {
         throw HostError("cannot load " + options.plugin + ": " + host.error());
@@ -83,6 +93,14 @@ int run(const EditorHostOptions& options) {
     if (!view || view->isPlatformTypeSupported(kPlatformTypeHWND) != kResultTrue) {
         throw HostError("the controller offers no HWND view");
     }
+    if (options.scale > 0.0) {
+        const Ref<IPlugViewContentScaleSupport> scaling =
+            view.query<IPlugViewContentScaleSupport>();
+        if (!scaling ||
+            scaling->setContentScaleFactor(static_cast<float>(options.scale)) != kResultTrue) {
+            throw HostError("the view takes no content scale factor");
+        }
+    }
     ViewRect size{};
     if (view->getSize(&size) != kResultOk) {
         throw HostError("the view gives no size");
@@ -90,16 +108,39 @@ int run(const EditorHostOptions& options) {
     const int width = size.right - size.left;
     const int height = size.bottom - size.top;
     std::cout << "editor size " << width << " x " << height << "\n";
-    const quor::wintest::HostWindow window(width, height);
+    quor::wintest::HostWindow window(width, height);
+    // The frame grants a resize as a host does: its window first.
+    host.frame.onResize = [&window](int newWidth, int newHeight) {
+        window.resize(newWidth, newHeight);
+    };
     view->setFrame(&host.frame);
     if (view->attached(window.handle(), kPlatformTypeHWND) != kResultOk) {
         throw HostError("the view did not open in the window");
     }
     runHostLoop(std::chrono::milliseconds(1500));
+    int failures = 0;
+    if (view->getSize(&size) != kResultOk) {
+        throw HostError("the view gives no size");
+    }
+    std::cout << "editor size in the window " << size.right - size.left << " x "
+              << size.bottom - size.top << "; resizes asked:";
+    for (const auto& [askedWidth, askedHeight] : host.frame.resizes) {
+        std::cout << " " << askedWidth << " x " << askedHeight;
+    }
+    std::cout << "\n";
+    if (options.displayScale > 0.0) {
+        const POINT expected = quor::wintest::editorSizeAt(options.displayScale);
+        if (size.right - size.left != expected.x || size.bottom - size.top != expected.y ||
+            host.frame.resizes.empty() ||
+            host.frame.resizes.back() !=
+                std::make_pair(static_cast<int32>(expected.x), static_cast<int32>(expected.y))) {
+            std::cout << "FAIL: the view did not take the window's DPI and ask for its size\n";
+            ++failures;
+        }
+    }
     window.screenshot(options.shot);
     std::cout << "screenshot: " << options.shot << "\n";
 
-    int failures = 0;
     if (options.click) {
         const ParamID id = *options.parameter;
         const double before = host.value(id);
@@ -132,6 +173,7 @@ int run(const EditorHostOptions& options) {
     }
     view->removed();
     view->setFrame(nullptr);
+    host.frame.onResize = nullptr;
     runHostLoop(std::chrono::milliseconds(100));
     return failures == 0 ? 0 : 1;
 }

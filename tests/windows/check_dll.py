@@ -8,7 +8,8 @@
   --entries, exactly the names given, each a function of its own:
   clap_entry for Quor.clap; GetPluginFactory, InitDll and ExitDll for the
   module of Quor.vst3).
-- Its RT_BITMAP resources are ids 101 to 113 of Quor.rc, each the named .bmp
+- Its RT_BITMAP resources are ids 101 to 113 of Quor.rc and the same at
+  1.5x and 2x (1101 to 1113, 2101 to 2113), each the named .bmp
   file without its 14-byte file header (what FindResource/LoadResource give),
   and the pixels are there only once: no second, compiled-in copy of a file.
 - Every compile unit of our own sources was built with -ffp-contract=off
@@ -157,8 +158,10 @@ def check_bitmaps(dll, rc_file):
             match = re.match(r'\s*(\d+)\s+BITMAP\s+"([^"]+)"\s*$', line)
             if match:
                 expected[int(match.group(1))] = os.path.join(folder, match.group(2))
-    if sorted(expected) != list(range(101, 114)):
-        fail("%s lists ids %s, expected 101 to 113" % (rc_file, sorted(expected)))
+    ids = [step + ident for step in (0, 1000, 2000) for ident in range(101, 114)]
+    if sorted(expected) != ids:
+        fail("%s lists ids %s, expected 101 to 113, 1101 to 1113 and 2101 to 2113"
+             % (rc_file, sorted(expected)))
     with open(dll, "rb") as image:
         data = image.read()
     found = PeImage(data).bitmaps()

@@ -10,16 +10,20 @@
 # what was drawn. The host itself checks that the click flipped the
 # parameter and that the host heard it as its format's gesture.
 #
-# Usage: editor-window-tests.sh HOST.exe MODULE PARAMETER EDITOR_PNG SOURCE_ROOT
+# Usage: editor-window-tests.sh HOST.exe MODULE PARAMETER EDITOR_PNG SOURCE_ROOT [SCALE HOW]
 #   HOST.exe, MODULE  the cross build's host program and plug-in (or bundle)
 #   PARAMETER         the delay's "on" light as the format names it (index or id)
 #   EDITOR_PNG        the Linux quor-editor-png
+#   SCALE, HOW        the display scale (1, 1.5 or 2) and how the host says
+#                     it: "dpi", a DPI-aware host on a display of that DPI
+#                     (a wine prefix of its own), or "host", the format's
+#                     own call; the pictures and the click are at that scale
 # QUOR_WINE_KEEP=DIR keeps the pictures in DIR.
 # Exit codes: 0 pass, 1 fail, 77 skipped (no cross build, wine, Xvfb or ImageMagick).
 set -uo pipefail
 
-if [ $# -ne 5 ]; then
-    sed -n '2,19p' "$0"
+if [ $# -ne 5 ] && [ $# -ne 7 ]; then
+    sed -n '2,25p' "$0"
     exit 2
 fi
 host_exe=$1
@@ -27,6 +31,18 @@ module=$2
 parameter=$3
 editor_png=$4
 source_root=$5
+scale=${6:-1}
+how=${7:-host}
+case $scale in
+1) halves=2 ;;
+1.5) halves=3 ;;
+2) halves=4 ;;
+*) echo "editor-window-tests: SCALE is 1, 1.5 or 2" >&2; exit 2 ;;
+esac
+case $how in
+dpi | host) ;;
+*) echo "editor-window-tests: HOW is dpi or host" >&2; exit 2 ;;
+esac
 here=$(cd "$(dirname "$0")" && pwd)
 host_name=$(basename "$host_exe" .exe)
 
@@ -50,18 +66,30 @@ trap cleanup EXIT
 windows_path() { printf 'Z:%s' "$(realpath -m "$1")"; }
 
 patch=$source_root/examples/demo.patch
-# The delay's "on" light, (531, 219)-(544, 232); the demo patch has it lit.
-light=537,225
+# The delay's "on" light, (531, 219)-(544, 232) at 1x; the demo patch has it
+# lit. At a scale, the middle of its place there: the corner and the size
+# each scaled, halves rounded up, as the panel places it.
+scaled() { echo $((($1 * halves + 1) / 2)); }
+light=$(($(scaled 531) + $(scaled 13) / 2)),$(($(scaled 219) + $(scaled 13) / 2))
 
-"$editor_png" --patch "$patch" --output "$work/linux-before.png" ||
+"$editor_png" --patch "$patch" --scale "$scale" --output "$work/linux-before.png" ||
     { echo "FAIL: quor-editor-png"; exit 1; }
-"$editor_png" --patch "$patch" --click "$light" \
+"$editor_png" --patch "$patch" --scale "$scale" --click "$light" \
     --output "$work/linux-after.png" || { echo "FAIL: quor-editor-png --click"; exit 1; }
 
+host_scale=()
+wine_dpi=()
+if [ "$scale" != 1 ] && [ "$how" = host ]; then
+    host_scale=(--scale "$scale")
+elif [ "$scale" != 1 ]; then
+    host_scale=(--display-scale "$scale")
+    # The display's DPI, in a prefix of wine-run.sh's own.
+    wine_dpi=(--dpi $((96 * halves / 2)))
+fi
 # A prefix of its own, made and removed by wine-run.sh, so no earlier run
 # without a display has left a wineserver that cannot open windows.
-"$here/wine-run.sh" --display "$host_exe" \
-    "$(windows_path "$module")" --patch "$(windows_path "$patch")" \
+"$here/wine-run.sh" --display "${wine_dpi[@]}" "$host_exe" \
+    "$(windows_path "$module")" --patch "$(windows_path "$patch")" "${host_scale[@]}" \
     --shot "$(windows_path "$work/windows-before.ppm")" --click "$light" \
     --parameter "$parameter" --shot-after "$(windows_path "$work/windows-after.ppm")"
 status=$?

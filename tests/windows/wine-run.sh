@@ -6,7 +6,11 @@
 # Unix paths in arguments are the caller's to turn into Z:/... paths (wine
 # shows the whole file system as drive Z:).
 #
-# Usage: wine-run.sh [--display] PROGRAM.exe [ARGUMENTS...]
+# With --dpi N the program runs on a display of N dots per inch (96 is 1x),
+# in a prefix of its own whatever the test run shares, so that no other
+# program sees it.
+#
+# Usage: wine-run.sh [--display] [--dpi N] PROGRAM.exe [ARGUMENTS...]
 # Exit code: the program's, or 77 when the program, wine or Xvfb is missing.
 set -uo pipefail
 
@@ -14,6 +18,12 @@ display=0
 if [ "${1:-}" = "--display" ]; then
     display=1
     shift
+fi
+dpi=
+if [ "${1:-}" = "--dpi" ]; then
+    dpi=${2:?--dpi needs a number}
+    shift 2
+    unset QUOR_WINEPREFIX
 fi
 program=${1:?usage: wine-run.sh [--display] PROGRAM.exe [ARGUMENTS...]}
 shift
@@ -41,8 +51,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
+if [ -n "$dpi" ]; then
+    env -u DISPLAY "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD \
+        /d "$dpi" /f >/dev/null || { echo "wine-run: cannot set the display's DPI"; exit 1; }
+    # That server started without a display and could open no window.
+    [ -n "$wineserver" ] && "$wineserver" -k >/dev/null 2>&1
+fi
+# A screen that holds the editor at 2x.
 if [ $display -eq 1 ]; then
-    xvfb-run -a -s "-screen 0 1024x768x24" "$wine" "$program" "$@"
+    xvfb-run -a -s "-screen 0 1600x1000x24" "$wine" "$program" "$@"
 else
     env -u DISPLAY "$wine" "$program" "$@"
 fi

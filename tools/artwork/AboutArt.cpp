@@ -24,10 +24,11 @@ struct Point {
     double y;
 };
 
-Rgb backdrop(double x, double y) {
-    Rgb c = mix({22, 88, 102}, {6, 36, 46}, clamp01(y / kHeight));
+Rgb backdrop(const ArtScale& s, double x, double y) {
+    Rgb c = mix({22, 88, 102}, {6, 36, 46}, clamp01(y / s.px(kHeight)));
     // A soft glow behind the name.
-    const double glow = 1.0 - smoothstep(0.0, 230.0, std::hypot(x - 110.0, y - 70.0));
+    const double glow =
+        1.0 - smoothstep(0.0, s.len(230.0), std::hypot(x - s.len(110.0), y - s.len(70.0)));
     c = mix(c, {40, 140, 156}, 0.35 * glow);
     return c;
 }
@@ -67,14 +68,16 @@ std::vector<Point> waveform(int kind, double left, double mid, double width, dou
     return points;
 }
 
-Layer strokes(const std::vector<std::vector<Point>>& lines, double halfWidth, Rgb colour) {
-    return Layer::render(kWidth, kHeight, 6, [&](double x, double y) {
+Layer strokes(const ArtScale& s, const std::vector<std::vector<Point>>& lines, double halfWidth,
+              Rgb colour) {
+    const double reach = s.len(2);
+    return Layer::render(s.px(kWidth), s.px(kHeight), 6, [&](double x, double y) {
         for (const auto& line : lines) {
             for (std::size_t i = 1; i < line.size(); ++i) {
                 const Point& a = line[i - 1];
                 const Point& b = line[i];
-                if (x < std::min(a.x, b.x) - 2 || x > std::max(a.x, b.x) + 2 ||
-                    y < std::min(a.y, b.y) - 2 || y > std::max(a.y, b.y) + 2) {
+                if (x < std::min(a.x, b.x) - reach || x > std::max(a.x, b.x) + reach ||
+                    y < std::min(a.y, b.y) - reach || y > std::max(a.y, b.y) + reach) {
                     continue;
                 }
                 if (segmentDistance(x, y, a.x, a.y, b.x, b.y) <= halfWidth) {
@@ -88,43 +91,49 @@ Layer strokes(const std::vector<std::vector<Point>>& lines, double halfWidth, Rg
 
 } // namespace
 
-Image paintAbout(const Fonts& fonts) {
-    Image image(kWidth, kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            image.at(x, y) = backdrop(x + 0.5, y + 0.5);
+Image paintAbout(const ArtScale& s, const Fonts& fonts) {
+    const int width = s.px(kWidth);
+    const int height = s.px(kHeight);
+    const auto fillBackdrop = [&](Image& image, int inset) {
+        for (int y = inset; y < height - inset; ++y) {
+            for (int x = inset; x < width - inset; ++x) {
+                image.at(x, y) = backdrop(s, x + 0.5, y + 0.5);
+            }
         }
-    }
+    };
+    Image image(width, height);
+    fillBackdrop(image, 0);
 
     // A double frame: the panel border colour outside, a faint line within.
-    image.fillRect(0, 0, kWidth, kHeight, colours::kPanelBorder);
-    for (int y = 1; y < kHeight - 1; ++y) {
-        for (int x = 1; x < kWidth - 1; ++x) {
-            image.at(x, y) = backdrop(x + 0.5, y + 0.5);
-        }
-    }
-    Layer layer(kWidth, kHeight);
-    const Layer inner = Layer::render(kWidth, kHeight, 4, [](double x, double y) {
-        const double d =
-            std::abs(roundedRectDistance(x, y, 6.0, 6.0, kWidth - 6.0, kHeight - 6.0, 4.0));
-        return paint(kPaleCyan, d < 0.5 ? 0.35 : 0.0);
+    image.fillRect(0, 0, width, height, colours::kPanelBorder);
+    fillBackdrop(image, s.px(1));
+    Layer layer(width, height);
+    const double frameInset = s.len(6.0);
+    const Layer inner = Layer::render(width, height, 4, [&](double x, double y) {
+        const double d = std::abs(roundedRectDistance(
+            x, y, frameInset, frameInset, width - frameInset, height - frameInset, s.len(4.0)));
+        return paint(kPaleCyan, d < s.len(0.5) ? 0.35 : 0.0);
     });
     layer.drawOver(inner, 0, 0);
 
     std::vector<std::vector<Point>> waves;
     for (int kind = 0; kind < 5; ++kind) {
-        waves.push_back(waveform(kind, 34.0 + kind * 68.0, 172.0, 44.0, 22.0));
+        waves.push_back(
+            waveform(kind, s.len(34.0 + kind * 68.0), s.len(172.0), s.len(44.0), s.len(22.0)));
     }
-    layer.drawOver(strokes(waves, 1.0, {96, 196, 255}), 0, 0);
+    layer.drawOver(strokes(s, waves, s.len(1.0), {96, 196, 255}), 0, 0);
 
-    fonts.bold.draw(layer, "Quor", 32, 82, 52.0, kWhite);
-    const double afterName = 32 + fonts.bold.measure("Quor", 52.0) + 14.0;
-    fonts.regular.draw(layer, "— monophonic synthesiser", afterName, 82, 17.0, kPaleCyan);
-    fonts.regular.draw(layer, "two oscillators · multimode filter · tempo-synchronised delay", 34,
-                       116, 12.0, kPaleCyan, 0.85);
+    const double nameLeft = s.len(32);
+    fonts.bold.draw(layer, "Quor", nameLeft, s.px(82), s.len(52.0), kWhite);
+    const double afterName = nameLeft + fonts.bold.measure("Quor", s.len(52.0)) + s.len(14.0);
+    fonts.regular.draw(layer, "— monophonic synthesiser", afterName, s.px(82), s.len(17.0),
+                       kPaleCyan);
+    fonts.regular.draw(layer, "two oscillators · multimode filter · tempo-synchronised delay",
+                       s.len(34), s.px(116), s.len(12.0), kPaleCyan, 0.85);
 
-    fonts.bold.draw(layer, "Varnel", 34, 226, 16.0, kWhite);
-    fonts.regular.drawRightAligned(layer, "version 1.0", kWidth - 34, 226, 12.0, kPaleCyan);
+    fonts.bold.draw(layer, "Varnel", s.len(34), s.px(226), s.len(16.0), kWhite);
+    fonts.regular.drawRightAligned(layer, "version 1.0", width - s.len(34), s.px(226), s.len(12.0),
+                                   kPaleCyan);
     image.composite(layer, 0, 0);
     return image;
 }

@@ -103,11 +103,9 @@ inline constexpr Rect kAboutImage{100, 62, 500, 312};
 namespace type {
 inline constexpr double kTitleSize = 13.0;
 inline constexpr double kCaptionSize = 11.0;
-// Baseline of the captions under the lower row of knobs, fixed by where the
-// res and width bitmaps sit.
-inline constexpr double kLowerKnobCaptionBaseline = 319.0;
-inline constexpr double kResLabelBaseline = kLowerKnobCaptionBaseline - layout::kResLabel.top;
-inline constexpr double kWidthLabelBaseline = kLowerKnobCaptionBaseline - layout::kWidthLabel.top;
+// Row of the baseline of the captions under the lower row of knobs (at 1×),
+// fixed by where the res and width bitmaps sit; they carry it too.
+inline constexpr int kLowerKnobCaptionBaseline = 319;
 } // namespace type
 
 } // namespace quor::artwork

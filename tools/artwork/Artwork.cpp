@@ -26,23 +26,24 @@ std::vector<Artwork::File> Artwork::files() const {
     };
 }
 
-Artwork paintArtwork(const Fonts& fonts) {
+Artwork paintArtwork(const ArtScale& s, const Fonts& fonts) {
     Artwork art;
+    art.scale = s;
     // Rounded to bytes here, so that the large knob blends with the
     // background exactly as it is stored.
-    art.background = paintBackground(fonts).quantized();
-    art.smallKnob = paintSmallKnobStrip().quantized();
-    art.smallKnobGreyed = paintSmallKnobGreyed().quantized();
-    art.largeKnob = paintLargeKnobStrip(art.background).quantized();
-    art.sliderTrack = paintSliderTrack().quantized();
-    art.sliderHandle = paintSliderHandle().quantized();
-    art.oscSwitch = paintSwitch().quantized();
-    art.light = paintLight().quantized();
-    art.menuField = paintMenuField().quantized();
-    art.resLabel = paintResLabel(fonts).quantized();
-    art.resLabelGreyed = paintResLabelGreyed(fonts).quantized();
-    art.widthLabel = paintWidthLabel(fonts).quantized();
-    art.about = paintAbout(fonts).quantized();
+    art.background = paintBackground(s, fonts).quantized();
+    art.smallKnob = paintSmallKnobStrip(s).quantized();
+    art.smallKnobGreyed = paintSmallKnobGreyed(s).quantized();
+    art.largeKnob = paintLargeKnobStrip(s, art.background).quantized();
+    art.sliderTrack = paintSliderTrack(s).quantized();
+    art.sliderHandle = paintSliderHandle(s).quantized();
+    art.oscSwitch = paintSwitch(s).quantized();
+    art.light = paintLight(s).quantized();
+    art.menuField = paintMenuField(s).quantized();
+    art.resLabel = paintResLabel(s, fonts).quantized();
+    art.resLabelGreyed = paintResLabelGreyed(s, fonts).quantized();
+    art.widthLabel = paintWidthLabel(s, fonts).quantized();
+    art.about = paintAbout(s, fonts).quantized();
     return art;
 }
 

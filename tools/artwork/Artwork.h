@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tools/artwork/ArtScale.h"
 #include "tools/artwork/Fonts.h"
 #include "tools/artwork/Image.h"
 
@@ -8,8 +9,9 @@
 
 namespace quor::artwork {
 
-// The thirteen bitmaps of the editor, by resource id.
+// The thirteen bitmaps of the editor at one size, by their 1× resource id.
 struct Artwork {
+    ArtScale scale = kArt1x;
     Image background;      // 101
     Image smallKnob;       // 102
     Image smallKnobGreyed; // 103
@@ -29,10 +31,11 @@ struct Artwork {
         std::string name;
         const Image* image;
     };
-    // The file names match resources/Quor.rc, which binds them to their ids.
+    // The file names match resources/Quor.rc, which binds them to their ids;
+    // each size has its own folder (ArtScale::folder) and the same names.
     std::vector<File> files() const;
 };
 
-Artwork paintArtwork(const Fonts& fonts);
+Artwork paintArtwork(const ArtScale& s, const Fonts& fonts);
 
 } // namespace quor::artwork

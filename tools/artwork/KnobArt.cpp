@@ -60,7 +60,7 @@ Rgba knobShader(const KnobDesign& design, double pointer, double x, double y) {
         c = facing > 0.0 ? mix(c, {255, 255, 255}, amount * facing * 0.8)
                          : mix(c, design.rim, amount * -facing * 0.7);
     }
-    if (edge < 0.75) {
+    if (edge < design.rimLine) {
         c = mix(c, design.rim, 0.55);
     }
     return over(paint(c, 1.0), shadow);
@@ -72,35 +72,37 @@ Image panelUnderlay(int width, int height) {
 
 } // namespace
 
-KnobDesign smallKnobDesign() {
+KnobDesign smallKnobDesign(const ArtScale& s) {
     KnobDesign d;
-    d.width = 33;
-    d.frameHeight = 34;
-    d.centreX = 16.5;
-    d.centreY = 16.5;
-    d.radius = 12.6;
+    d.width = s.px(33);
+    d.frameHeight = s.px(34);
+    d.centreX = s.len(16.5);
+    d.centreY = s.len(16.5);
+    d.radius = s.len(12.6);
     d.dark = {112, 148, 186};
     d.mid = {170, 204, 232};
     d.light = {246, 251, 255};
     d.rim = {64, 92, 122};
-    d.shadowOffset = 1.4;
-    d.shadowSoftness = 2.2;
+    d.shadowOffset = s.len(1.4);
+    d.shadowSoftness = s.len(2.2);
+    d.rimLine = s.len(0.75);
     return d;
 }
 
-KnobDesign largeKnobDesign() {
+KnobDesign largeKnobDesign(const ArtScale& s) {
     KnobDesign d;
-    d.width = 49;
-    d.frameHeight = 48;
-    d.centreX = 24.5;
-    d.centreY = 23.5;
-    d.radius = 19.4;
+    d.width = s.px(49);
+    d.frameHeight = s.px(48);
+    d.centreX = s.len(24.5);
+    d.centreY = s.len(23.5);
+    d.radius = s.len(19.4);
     d.dark = {108, 160, 122};
     d.mid = {176, 222, 184};
     d.light = {247, 255, 247};
     d.rim = {58, 104, 72};
-    d.shadowOffset = 1.8;
-    d.shadowSoftness = 2.6;
+    d.shadowOffset = s.len(1.8);
+    d.shadowSoftness = s.len(2.6);
+    d.rimLine = s.len(0.75);
     return d;
 }
 
@@ -114,8 +116,8 @@ Layer renderKnobFrame(const KnobDesign& design, int frame) {
                          [&](double x, double y) { return knobShader(design, pointer, x, y); });
 }
 
-Image paintSmallKnobStrip() {
-    const KnobDesign design = smallKnobDesign();
+Image paintSmallKnobStrip(const ArtScale& s) {
+    const KnobDesign design = smallKnobDesign(s);
     const Image underlay = panelUnderlay(design.width, design.frameHeight);
     std::vector<Image> frames;
     for (int k = 0; k < kKnobFrames; ++k) {
@@ -125,8 +127,8 @@ Image paintSmallKnobStrip() {
     return Image::stackedVertically(frames);
 }
 
-Image paintSmallKnobGreyed() {
-    const KnobDesign design = smallKnobDesign();
+Image paintSmallKnobGreyed(const ArtScale& s) {
+    const KnobDesign design = smallKnobDesign(s);
     Layer layer = renderKnobFrame(design, 0);
     for (int y = 0; y < layer.height(); ++y) {
         for (int x = 0; x < layer.width(); ++x) {
@@ -146,9 +148,9 @@ Image paintSmallKnobGreyed() {
                            kKeyThreshold);
 }
 
-Image paintLargeKnobStrip(const Image& background) {
-    const KnobDesign design = largeKnobDesign();
-    const Rect place = layout::kMainAmpKnob;
+Image paintLargeKnobStrip(const ArtScale& s, const Image& background) {
+    const KnobDesign design = largeKnobDesign(s);
+    const Rect place = s.place(layout::kMainAmpKnob);
     const Image underlay = background.crop(place.left, place.top, place.width(), place.height());
     std::vector<Image> frames;
     for (int k = 0; k < kKnobFrames; ++k) {

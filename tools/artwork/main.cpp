@@ -1,8 +1,11 @@
 // Draws the editor's thirteen bitmaps into a folder (normally resources/),
-// and on request a mock-up of the assembled editor for checking by eye.
+// once at each size: 1× in the folder itself, 1.5× and 2× in its x1.5/ and
+// x2/ folders under the same names. On request it leaves a mock-up of the
+// assembled editor at each size, for checking by eye.
 //
 //   quor_artwork OUTPUT_DIR [--mockup MOCKUP_DIR]
 
+#include "gui/UiScale.h"
 #include "tools/artwork/Artwork.h"
 #include "tools/artwork/BmpFile.h"
 #include "tools/artwork/Fonts.h"
@@ -10,6 +13,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #ifndef QUOR_ARTWORK_FONT_DIR
@@ -24,20 +28,26 @@ int main(int argc, char** argv) {
     }
     try {
         const Fonts fonts(QUOR_ARTWORK_FONT_DIR);
-        const Artwork art = paintArtwork(fonts);
-        const std::string outputDir = argv[1];
-        for (const Artwork::File& file : art.files()) {
-            writeBmp(outputDir + "/" + file.name, *file.image);
-            std::printf("%d %s %dx%d\n", file.id, file.name.c_str(), file.image->width(),
-                        file.image->height());
-        }
-        if (argc == 4) {
-            const std::string mockupDir = argv[3];
-            writeBmp(mockupDir + "/mockup.bmp", composeMockup(art, fonts, MockupScene::resonance));
-            writeBmp(mockupDir + "/mockup_inactive.bmp",
-                     composeMockup(art, fonts, MockupScene::inactive));
-            writeBmp(mockupDir + "/mockup_about.bmp",
-                     composeMockup(art, fonts, MockupScene::about));
+        for (const quor::gui::UiScale size : quor::gui::kUiScales) {
+            const ArtScale scale(size);
+            const Artwork art = paintArtwork(scale, fonts);
+            const std::string outputDir = std::string(argv[1]) + "/" + scale.folder();
+            std::filesystem::create_directories(outputDir);
+            for (const Artwork::File& file : art.files()) {
+                writeBmp(outputDir + file.name, *file.image);
+                std::printf("%d %s%s %dx%d\n", file.id, scale.folder().c_str(), file.name.c_str(),
+                            file.image->width(), file.image->height());
+            }
+            if (argc == 4) {
+                const std::string mockupDir = std::string(argv[3]) + "/" + scale.folder();
+                std::filesystem::create_directories(mockupDir);
+                writeBmp(mockupDir + "mockup.bmp",
+                         composeMockup(art, fonts, MockupScene::resonance));
+                writeBmp(mockupDir + "mockup_inactive.bmp",
+                         composeMockup(art, fonts, MockupScene::inactive));
+                writeBmp(mockupDir + "mockup_about.bmp",
+                         composeMockup(art, fonts, MockupScene::about));
+            }
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quor_artwork: %s\n", e.what());
