@@ -693,14 +693,27 @@ TEST(StereoDelayExtremes, OutputStaysFiniteUnderAnySettings) {
 }
 
 // Settings arrive from another thread while the audio thread processes; run
-// under ThreadSanitizer this shows there is no data race.
+// under ThreadSanitizer this shows there is no data race. The setter keeps
+// pace with the audio thread, a round every few hundred frames: a change of
+// the line clears it on the audio thread, and an unpaced setter made the run
+// take from one minute to many, as the machine's load happened to let it.
+// The pace is a relaxed count, which orders nothing, so every access stays
+// as unsynchronised as a host's.
 TEST(StereoDelayThreads, SettersRaceNothingWhileProcessing) {
+    constexpr int kFrames = 200000;
+    constexpr int kFramesPerRound = 500;
     StereoDelay delay;
     delay.setOn(true);
     delay.setTime(0);
     std::atomic<bool> done{false};
+    std::atomic<int> processed{0};
     std::thread settings([&] {
-        for (int i = 0; !done.load(); ++i) {
+        for (int i = 0; !done.load();) {
+            if (processed.load(std::memory_order_relaxed) < i * kFramesPerRound) {
+                std::this_thread::yield();
+                continue;
+            }
+            ++i;
             delay.setOn(i % 5 != 0);
             delay.setTime(i % 8);
             delay.setFeedbackMode(i % 3);
@@ -710,9 +723,10 @@ TEST(StereoDelayThreads, SettersRaceNothingWhileProcessing) {
         }
     });
     int nonFinite = 0;
-    for (int s = 0; s < 200000; ++s) {
+    for (int s = 0; s < kFrames; ++s) {
         const StereoFrame out = delay.process({s % 100 == 0 ? 1.0f : 0.0f, 0.0f});
         nonFinite += !std::isfinite(out.left) || !std::isfinite(out.right);
+        processed.store(s + 1, std::memory_order_relaxed);
     }
     done = true;
     settings.join();
