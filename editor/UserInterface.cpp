@@ -1,26 +1,48 @@
 #include "editor/UserInterface.h"
 
 #include "gui/DesktopScale.h"
+#include "vst/AudioEffectX.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace quor {
 
-UserInterface::UserInterface(AudioEffect* effect, EditorModel& model)
-    : AEffGUIEditor(effect), panel(model) {
+UserInterface::UserInterface(AudioEffectX* effect, EditorModel& model)
+    : AEffGUIEditor(effect), effect(effect), panel(model) {
     rect.top = 0;
     rect.left = 0;
-    rect.bottom = static_cast<std::int16_t>(panel.height());
-    rect.right = static_cast<std::int16_t>(panel.width());
+    takePanelSize();
+}
+
+void UserInterface::takePanelSize() {
+    rect.bottom = static_cast<std::int16_t>(rect.top + panel.height());
+    rect.right = static_cast<std::int16_t>(rect.left + panel.width());
+}
+
+void UserInterface::tellHostSize() {
+    if (effect != nullptr) {
+        effect->sizeWindow(panel.width(), panel.height());
+    }
 }
 
 // Not in the constructor: a plug-in made only to render must not reach for
 // a display.
 void UserInterface::followDesktopScale() {
-    panel.setScale(gui::DesktopScale::ofDesktop());
-    rect.bottom = static_cast<std::int16_t>(panel.height());
-    rect.right = static_cast<std::int16_t>(panel.width());
+    // The last window's display, so that a host that sizes its window before
+    // opening it again gets the size it will be shown at.
+    const auto ofDisplay = gui::DesktopScale::ofWindow(lastDisplayFactor);
+    panel.setScale(ofDisplay ? *ofDisplay : gui::DesktopScale::ofDesktop());
+    takePanelSize();
     scaleRead = true;
+}
+
+std::optional<gui::UiScale> UserInterface::scaleOfDisplay(double displayFactor) {
+    if (!(displayFactor > 0.0)) {
+        return std::nullopt;
+    }
+    lastDisplayFactor = displayFactor;
+    return gui::DesktopScale::ofWindow(displayFactor);
 }
 
 bool UserInterface::getRect(vst::ERect** answer) {
@@ -47,8 +69,19 @@ bool UserInterface::open(void* parent) {
     if (!scaleRead) {
         followDesktopScale();
     }
+    // The host made room for the size it was last given.
+    const gui::UiScale told = panel.getScale();
+    // Known from the host's window before anything is built, so that the
+    // panel is built once, at the size it is shown at.
+    if (const auto scale = scaleOfDisplay(parentDisplayScale(parent))) {
+        panel.setScale(*scale);
+        takePanelSize();
+    }
     AEffGUIEditor::open(parent);
     showFrame(panel.open());
+    if (panel.getScale() != told) {
+        tellHostSize();
+    }
     return true;
 }
 
@@ -71,6 +104,24 @@ void UserInterface::setParameter(int index, float value) {
 
 void UserInterface::idleWork() {
     panel.applyPosted();
+    followDisplay();
+}
+
+// Here, at the start of an idle, no control's callback is on the stack: the
+// old frame's views may go.
+void UserInterface::followDisplay() {
+    const auto wanted = scaleOfDisplay(windowDisplayScale());
+    if (!wanted || *wanted == panel.getScale()) {
+        return;
+    }
+    // The window keeps showing the old frame until it has the new one.
+    panel.closing();
+    releaseFrame();
+    panel.closed();
+    panel.setScale(*wanted);
+    takePanelSize();
+    replaceFrame(panel.open());
+    tellHostSize();
 }
 
 } // namespace quor

@@ -155,17 +155,13 @@ void EditorWindowHost::rebuild(gui::UiScale scale) {
     panel.setScale(scale);
     try {
         frame = panel.open();
-        if (!window->showFrame(*frame)) {
-            window.reset();
-            window = gui::createPlatformWindow(*frame, parent);
+        if (!gui::showInWindow(window, *frame, parent)) {
+            close();
+            return;
         }
     } catch (...) {
         close();
         throw;
-    }
-    if (!window) {
-        close();
-        return;
     }
     tellSize();
 }

@@ -100,6 +100,19 @@ UiScale DesktopScale::choose(const char* overrideText, const char* resources) {
     return UiScale::x1;
 }
 
+std::optional<UiScale> DesktopScale::chooseForWindow(const char* overrideText,
+                                                     double displayFactor) {
+    if (overrideText != nullptr) {
+        if (const auto scale = parseOverride(overrideText)) {
+            return scale;
+        }
+    }
+    if (displayFactor > 0.0) {
+        return uiScaleFor(displayFactor);
+    }
+    return std::nullopt;
+}
+
 UiScale DesktopScale::ofDesktop() {
     const char* overrideText = std::getenv(kOverrideVariable);
     if (overrideText != nullptr && parseOverride(overrideText)) {
@@ -114,6 +127,10 @@ UiScale DesktopScale::ofDesktop() {
     }
 #endif
     return UiScale::x1;
+}
+
+std::optional<UiScale> DesktopScale::ofWindow(double displayFactor) {
+    return chooseForWindow(std::getenv(kOverrideVariable), displayFactor);
 }
 
 } // namespace quor::gui

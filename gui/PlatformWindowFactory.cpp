@@ -16,6 +16,17 @@ std::unique_ptr<PlatformWindow> createPlatformWindow(CFrame& frame, void* parent
 #endif
 }
 
+bool showInWindow(std::unique_ptr<PlatformWindow>& window, CFrame& frame, void* parent) {
+    if (window && window->showFrame(frame)) {
+        return true;
+    }
+    // The window that could not take the frame goes before another is made
+    // in the same parent.
+    window.reset();
+    window = createPlatformWindow(frame, parent);
+    return window != nullptr;
+}
+
 double displayScaleOf(void* parent) {
 #ifdef _WIN32
     return Win32ChildWindow::displayScaleOf(parent);

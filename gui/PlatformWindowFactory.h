@@ -16,6 +16,13 @@ class CFrame;
 // result.
 std::unique_ptr<PlatformWindow> createPlatformWindow(CFrame& frame, void* parent);
 
+// [UI thread] Shows `frame` in the open `window` in place of the frame it
+// showed, the window taking the frame's size (a panel rebuilt at another
+// scale), so that the handle the host holds stays the same; where the
+// platform's window cannot, `window` becomes a new child of `parent` instead.
+// False, with `window` null, when no window shows the frame.
+bool showInWindow(std::unique_ptr<PlatformWindow>& window, CFrame& frame, void* parent);
+
 // [UI thread] The factor the display of the host's window `parent` asks for,
 // as PlatformWindow::displayScale gives it, known before a frame is built for
 // it; 0 where the platform does not say.

@@ -3,7 +3,8 @@
 namespace quor {
 
 // What a plug-in tells its host about parameter edits: a knob moved (automate)
-// and the start and end of a gesture. The host forwards these to one listener;
+// and the start and end of a gesture; and what its editor asks of the host's
+// window. The host forwards these to one listener;
 // the defaults ignore them. Calls come on whatever thread the plug-in makes
 // them from (its editor's or the audio thread), so an implementation must not
 // block and should not allocate when the audio thread can be the caller.
@@ -16,6 +17,9 @@ public:
     virtual void editBegun(int /*index*/) {}
     // [any thread]
     virtual void editEnded(int /*index*/) {}
+    // [UI thread] The editor asks for a window of this size in pixels; true
+    // when the host gave it.
+    virtual bool windowSizeAsked(int /*width*/, int /*height*/) { return false; }
 };
 
 } // namespace quor

@@ -142,7 +142,7 @@ std::intptr_t VstPlugin::hostCallback(vst::AEffect* effect, std::int32_t opcode,
     return host->answer(opcode, index, value, opt);
 }
 
-std::intptr_t VstPlugin::answer(std::int32_t opcode, std::int32_t index, std::intptr_t /*value*/,
+std::intptr_t VstPlugin::answer(std::int32_t opcode, std::int32_t index, std::intptr_t value,
                                 float opt) noexcept {
     switch (opcode) {
     case vst::audioMasterVersion:
@@ -173,6 +173,9 @@ std::intptr_t VstPlugin::answer(std::int32_t opcode, std::int32_t index, std::in
             listener->editEnded(index);
         }
         return 0;
+    case vst::audioMasterSizeWindow:
+        return listener != nullptr && listener->windowSizeAsked(index, static_cast<int>(value)) ? 1
+                                                                                                : 0;
     default:
         return 0;
     }

@@ -18,7 +18,8 @@ class VstEventList;
 // One VST 2.4 plug-in, loaded from its library by path and driven through the
 // binary interface alone: this is the host side of the conversation. It
 // answers the plug-in's callback (version, time, sample rate, block size,
-// MIDI wish, edit notices) and offers the calls a host makes.
+// MIDI wish, edit notices, the editor's window size) and offers the calls a
+// host makes.
 //
 // The effect's `user` field points back at this object, so the object never
 // moves once built. Setup calls (sample rate, block size, resume, suspend)

@@ -90,6 +90,21 @@ void AEffGUIEditor::showFrame(gui::SharedPointer<gui::CFrame> newFrame) {
     }
 }
 
+void AEffGUIEditor::replaceFrame(gui::SharedPointer<gui::CFrame> newFrame) {
+    frame = std::move(newFrame);
+    if (frame && window) {
+        gui::showInWindow(window, *frame, parentWindow);
+    }
+}
+
+double AEffGUIEditor::parentDisplayScale(void* parent) const {
+    return gui::displayScaleOf(parent);
+}
+
+double AEffGUIEditor::windowDisplayScale() const {
+    return window ? window->displayScale() : 0.0;
+}
+
 void AEffGUIEditor::recordUiThread() {
     uiThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
 }

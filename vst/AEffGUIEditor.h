@@ -57,6 +57,21 @@ protected:
     // child of the parent window given to open, or stays offscreen when there
     // is no parent (null) or no display.
     void showFrame(gui::SharedPointer<gui::CFrame> newFrame);
+    // [UI thread] While open: lets go of the frame, which the window keeps
+    // showing until replaceFrame gives it the next one.
+    void releaseFrame() { frame.reset(); }
+    // [UI thread] Makes `newFrame` the open window's content in place of the
+    // one it showed, the window taking its size and keeping its handle where
+    // the platform's window can (gui::showInWindow), else in a new child of
+    // the parent. Offscreen, the frame alone is replaced.
+    void replaceFrame(gui::SharedPointer<gui::CFrame> newFrame);
+    // [UI thread] The factor the display of the host's window `parent` asks
+    // for, before anything is built for it (gui::displayScaleOf); 0 where the
+    // platform does not say. Virtual so that a test can be that display.
+    virtual double parentDisplayScale(void* parent) const;
+    // [UI thread] The same for the open window now, following it to another
+    // monitor; 0 while closed or offscreen, or where the platform does not say.
+    virtual double windowDisplayScale() const;
     // [UI thread] Work a derived class does at the start of every idle,
     // before the frame redraws; only while the window is open.
     virtual void idleWork() {}

@@ -88,4 +88,8 @@ bool AudioEffectX::endEdit(std::int32_t index) {
     return hostCallback(vst::audioMasterEndEdit, index) != 0;
 }
 
+bool AudioEffectX::sizeWindow(std::int32_t width, std::int32_t height) {
+    return hostCallback(vst::audioMasterSizeWindow, width, height) != 0;
+}
+
 } // namespace quor

@@ -9,7 +9,7 @@ namespace quor {
 // The VST 2.x extensions of AudioEffect: events, the instrument flag and its
 // plug-in category, the identity texts, automation capabilities, and the host
 // services an instrument calls (MIDI request, time information, edit
-// gestures).
+// gestures, the editor window's size).
 class AudioEffectX : public AudioEffect {
 public:
     using AudioEffect::AudioEffect;
@@ -43,6 +43,9 @@ public:
     const vst::VstTimeInfo* getTimeInfo(std::int32_t filter);
     bool beginEdit(std::int32_t index); // [UI thread] the user grabs a control
     bool endEdit(std::int32_t index);   // [UI thread] the user lets it go
+    // [UI thread] Asks the host to give the editor's window this size in
+    // pixels (the editor's rect has it already); true when the host did.
+    bool sizeWindow(std::int32_t width, std::int32_t height);
 
 protected:
     void isSynth(bool state = true) { setFlag(vst::effFlagsIsSynth, state); }

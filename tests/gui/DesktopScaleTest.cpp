@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,6 +92,59 @@ TEST(DesktopScaleTest, ReadsALongDatabaseWithoutAnEnd) {
     EXPECT_EQ(DesktopScale::dpiOf(resources), std::nullopt);
     resources += ":192";
     EXPECT_EQ(DesktopScale::dpiOf(resources), std::optional<double>(192.0));
+}
+
+// A window whose platform tells its display's scale (Windows: the parent's
+// DPI over 96) takes it unless the user named a size; where the platform says
+// nothing (0, as on X11) the window has no scale of its own and the desktop's
+// stands.
+TEST(DesktopScaleTest, AWindowTakesTheOverrideThenItsDisplayThenNothing) {
+    struct WindowCase {
+        const char* overrideText;
+        double displayFactor;
+        std::optional<UiScale> expected;
+    };
+    const std::vector<WindowCase> cases{
+        {nullptr, 0.0, std::nullopt},
+        {"", 0.0, std::nullopt},
+        {"3", 0.0, std::nullopt},
+        {nullptr, -1.0, std::nullopt},
+        {nullptr, std::numeric_limits<double>::quiet_NaN(), std::nullopt},
+        {nullptr, 1.0, UiScale::x1},
+        {nullptr, 1.25, UiScale::x1},
+        {nullptr, 1.5, UiScale::x1_5},
+        {nullptr, 1.75, UiScale::x1_5},
+        {nullptr, 2.0, UiScale::x2},
+        {nullptr, 3.0, UiScale::x2},
+        {nullptr, 0.5, UiScale::x1},
+        {"two", 2.0, UiScale::x2},
+        {"2.0", 1.5, UiScale::x1_5},
+        // The user's word stands over the display's, and holds where the
+        // display says nothing.
+        {"1", 2.0, UiScale::x1},
+        {"1.5", 1.0, UiScale::x1_5},
+        {"2", 1.0, UiScale::x2},
+        {"2", 0.0, UiScale::x2},
+    };
+    for (const WindowCase& c : cases) {
+        EXPECT_EQ(DesktopScale::chooseForWindow(c.overrideText, c.displayFactor), c.expected)
+            << "override " << (c.overrideText ? c.overrideText : "(unset)") << ", display "
+            << c.displayFactor;
+    }
+}
+
+TEST(DesktopScaleTest, AWindowReadsTheOverrideFromTheEnvironment) {
+    const char* saved = std::getenv(DesktopScale::kOverrideVariable);
+    const std::optional<std::string> before =
+        saved ? std::optional<std::string>(saved) : std::nullopt;
+    ::setenv(DesktopScale::kOverrideVariable, "1.5", 1);
+    EXPECT_EQ(DesktopScale::ofWindow(2.0), UiScale::x1_5);
+    ::unsetenv(DesktopScale::kOverrideVariable);
+    EXPECT_EQ(DesktopScale::ofWindow(2.0), UiScale::x2);
+    EXPECT_EQ(DesktopScale::ofWindow(0.0), std::nullopt);
+    if (before) {
+        ::setenv(DesktopScale::kOverrideVariable, before->c_str(), 1);
+    }
 }
 
 } // namespace

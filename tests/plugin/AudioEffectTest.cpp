@@ -222,6 +222,13 @@ TEST_F(AudioEffectTest, EditGesturesAndTimeGoToTheHost) {
     EXPECT_EQ(log, (Log{"host 43 3 0 0.000000", "host 44 3 0 0.000000", "host 7 0 1024 0.000000"}));
 }
 
+// The width in the index and the height in the value, as hosts read them.
+TEST_F(AudioEffectTest, AWindowSizeGoesToTheHostWidthFirst) {
+    log.clear();
+    EXPECT_TRUE(probe->sizeWindow(1200, 750));
+    EXPECT_EQ(log, (Log{"host 15 1200 750 0.000000"}));
+}
+
 TEST_F(AudioEffectTest, EditOpcodesAnswerZeroWithoutAnEditor) {
     vst::ERect* rect = nullptr;
     EXPECT_EQ(dispatch(vst::effEditGetRect, 0, 0, &rect), 0);

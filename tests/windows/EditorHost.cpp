@@ -8,9 +8,13 @@
 //     host, inside a begin/end gesture;
 //   - takes a second screenshot after the click.
 // Screenshots are binary PPM files (P6), the plain RGB pixels.
+// VST 2 has no call for a host to give a scale. With --display-scale the host
+// is DPI-aware on a display of that scale (the caller sets the prefix's DPI):
+// the editor must find its window's DPI itself, and ask the host
+// (audioMasterSizeWindow) for the size at it, which the host grants.
 //
-// Usage: quor-editor-host.exe PLUGIN.dll --shot BEFORE.ppm
-//            [--patch FILE]... [--click X,Y --parameter INDEX --shot-after AFTER.ppm]
+// Usage: quor-editor-host.exe PLUGIN.dll --shot BEFORE.ppm [--patch FILE]...
+//            [--display-scale FACTOR] [--click X,Y --parameter INDEX --shot-after AFTER.ppm]
 // Exit code 0 when the window opened, the shots were written and the click did
 // what it should.
 
@@ -44,7 +48,7 @@ using quor::wintest::EditorHostOptions;
 
 constexpr const char* kUsage =
     "usage: quor-editor-host PLUGIN.dll --shot BEFORE.ppm [--patch FILE]... "
-    "[--click X,Y --parameter INDEX --shot-after AFTER.ppm]";
+    "[--display-scale FACTOR] [--click X,Y --parameter INDEX --shot-after AFTER.ppm]";
 
 // What the plug-in told the host about user edits, in order.
 class EditLog : public quor::HostListener {
@@ -54,9 +58,29 @@ public:
     }
     void editBegun(int index) override { events.push_back("begin " + std::to_string(index)); }
     void editEnded(int index) override { events.push_back("end " + std::to_string(index)); }
+    // The host grants a size as hosts do: its window takes it.
+    bool windowSizeAsked(int width, int height) override {
+        sizesAsked.emplace_back(width, height);
+        if (window == nullptr) {
+            return false;
+        }
+        window->resize(width, height);
+        return true;
+    }
 
     std::vector<std::string> events;
+    std::vector<std::pair<int, int>> sizesAsked;
+    quor::wintest::HostWindow* window = nullptr;
 };
+
+// The editor's rect as it answers it now.
+POINT editorRect(quor::VstPlugin& plugin) {
+    vst::ERect* rect = nullptr;
+    if (plugin.dispatch(vst::effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr) {
+        throw HostError("the plug-in gives no editor size");
+    }
+    return {rect->right - rect->left, rect->bottom - rect->top};
+}
 
 // The host's user-interface loop for a while: messages, and the editor's idle
 // about every 15 ms as hosts do.
@@ -70,6 +94,12 @@ void runHostLoop(quor::VstPlugin& plugin, std::chrono::milliseconds length) {
 }
 
 int run(const EditorHostOptions& options) {
+    if (options.scale > 0.0) {
+        throw HostError("a VST 2 host gives no scale: --display-scale instead");
+    }
+    if (options.displayScale > 0.0) {
+        quor::wintest::becomeDpiAware();
+    }
     EditLog log;
     quor::VstPlugin plugin(options.plugin, &log);
     // The patch as quor-render and quor-editor-png read it: names, units and
@@ -80,23 +110,34 @@ int run(const EditorHostOptions& options) {
     if ((plugin.flags() & vst::effFlagsHasEditor) == 0) {
         throw HostError("the plug-in declares no editor");
     }
-    vst::ERect* rect = nullptr;
-    if (plugin.dispatch(vst::effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr) {
-        throw HostError("the plug-in gives no editor size");
-    }
-    const int width = rect->right - rect->left;
-    const int height = rect->bottom - rect->top;
-    std::cout << "editor size " << width << " x " << height << "\n";
+    const POINT size = editorRect(plugin);
+    std::cout << "editor size " << size.x << " x " << size.y << "\n";
 
-    const quor::wintest::HostWindow window(width, height);
+    quor::wintest::HostWindow window(size.x, size.y);
+    log.window = &window;
     if (plugin.dispatch(vst::effEditOpen, 0, 0, window.handle()) == 0) {
         throw HostError("the editor did not open");
     }
     runHostLoop(plugin, std::chrono::milliseconds(1500));
+    int failures = 0;
+    const POINT shown = editorRect(plugin);
+    std::cout << "editor size in the window " << shown.x << " x " << shown.y << "; resizes asked:";
+    for (const auto& [askedWidth, askedHeight] : log.sizesAsked) {
+        std::cout << " " << askedWidth << " x " << askedHeight;
+    }
+    std::cout << "\n";
+    if (options.displayScale > 0.0) {
+        const POINT expected = quor::wintest::editorSizeAt(options.displayScale);
+        if (shown.x != expected.x || shown.y != expected.y || log.sizesAsked.empty() ||
+            log.sizesAsked.back() !=
+                std::make_pair(static_cast<int>(expected.x), static_cast<int>(expected.y))) {
+            std::cout << "FAIL: the editor did not take the window's DPI and ask for its size\n";
+            ++failures;
+        }
+    }
     window.screenshot(options.shot);
     std::cout << "screenshot: " << options.shot << "\n";
 
-    int failures = 0;
     if (options.click) {
         const auto parameter = static_cast<int>(*options.parameter);
         const float before = plugin.getParameter(parameter);
