@@ -81,25 +81,6 @@ Window windowOf(LV2UI_Widget widget) {
     return static_cast<Window>(reinterpret_cast<std::uintptr_t>(widget));
 }
 
-// The UI's binary as the bundle's data names it.
-std::string uiBinaryPath() {
-    Lv2World& world = Lv2World::get();
-    LilvUIs* const uis = lilv_plugin_get_uis(world.plugin());
-    std::string path;
-    LILV_FOREACH(uis, it, uis) {
-        const LilvUI* const ui = lilv_uis_get(uis, it);
-        if (std::string(lilv_node_as_uri(lilv_ui_get_uri(ui))) == kUiUri &&
-            lilv_ui_is_a(ui, world.uri(LV2_UI__X11UI))) {
-            char* const file =
-                lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
-            path = file;
-            lilv_free(file);
-        }
-    }
-    lilv_uis_free(uis);
-    return path;
-}
-
 TEST(Lv2UiWindow, TheHostLoadsTheUiAndItMapsAChildOfTheParent) {
     ParentWindow parent;
     ASSERT_NE(parent.display, nullptr) << "no X display";
