@@ -63,6 +63,13 @@ X11TestWindow::Size X11TestWindow::childSize() {
     return {attributes.width, attributes.height};
 }
 
+bool X11TestWindow::childIsViewable() {
+    const std::vector<unsigned long> inside = children();
+    XWindowAttributes attributes{};
+    return inside.size() == 1 && XGetWindowAttributes(display, inside[0], &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
 std::vector<std::uint32_t> X11TestWindow::screenshot() {
     XSync(display, False);
     std::vector<std::uint32_t> pixels;

@@ -27,6 +27,8 @@ public:
 
     // False without a display (not run under xvfb-run).
     bool ok() const { return display != nullptr; }
+    // The test's own connection, for what a test asks of X beyond these.
+    _XDisplay* connection() const { return display; }
     unsigned long id() const { return window; }
     void* handle() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
 
@@ -35,6 +37,8 @@ public:
     std::vector<unsigned long> children();
     // The one embedded window's size; 0 × 0 unless there is exactly one.
     Size childSize();
+    // Whether the one embedded window is mapped and every window above it.
+    bool childIsViewable();
     // The window's pixels on the server, 0xRRGGBB row by row, at its size
     // (children included); empty if the server gives none.
     std::vector<std::uint32_t> screenshot();
