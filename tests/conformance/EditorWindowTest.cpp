@@ -15,6 +15,7 @@
 #include "gui/MouseEvents.h"
 #include "gui/UiScale.h"
 #include "tests/conformance/FormatDriver.h"
+#include "tests/hosts/HostScaleCases.h"
 #include "tests/hosts/X11TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -26,21 +27,25 @@
 #include <utility>
 #include <vector>
 
+namespace quor::hosttest {
+// A case as its factor, in the names and messages of the cases.
+void PrintTo(const HostScaleCase& scale, std::ostream* out) {
+    *out << "x" << scale.factor;
+}
+} // namespace quor::hosttest
+
 namespace quor::conformance {
 namespace {
 
 using Settings = std::vector<std::pair<ParameterIndex, float>>;
 using Size = std::pair<int, int>;
 
-// The panel drawn offscreen at a scale from a core with these settings,
-// given these clicks, then these changes from the host (0xRRGGBB).
-std::vector<std::uint32_t> offscreenPicture(gui::UiScale scale, const Settings& settings,
+// The panel drawn offscreen at a scale from a core at its defaults, given
+// these clicks, then these changes from the host (0xRRGGBB).
+std::vector<std::uint32_t> offscreenPicture(gui::UiScale scale,
                                             const std::vector<gui::CPoint>& clicks,
                                             const Settings& hostChanges = {}) {
     Instrument instrument;
-    for (const auto& [index, value] : settings) {
-        instrument.setParameter(index, value);
-    }
     InstrumentModel model(instrument);
     EditorPanel panel(model, scale);
     model.attach(&panel);
@@ -74,19 +79,24 @@ gui::CPoint middleOf(ParameterIndex index, gui::UiScale scale) {
     return {place.left + place.width() / 2, place.top + place.height() / 2};
 }
 
-struct EditorScale {
-    const char* name;
-    double factor;
-    gui::UiScale art;
-};
+using hosttest::HostScaleCase;
 
-void PrintTo(const EditorScale& scale, std::ostream* out) {
-    *out << scale.name;
+// The hosts' whole factors from the shared table: 1× and 2×, each its own art.
+std::vector<HostScaleCase> wholeScales() {
+    std::vector<HostScaleCase> whole;
+    for (const HostScaleCase& c : hosttest::kHostScaleCases) {
+        if (c.factor == 1.0 || c.factor == 2.0) {
+            whole.push_back(c);
+        }
+    }
+    return whole;
 }
 
-constexpr EditorScale kScales[] = {{"x1", 1.0, gui::UiScale::x1}, {"x2", 2.0, gui::UiScale::x2}};
+std::string nameOf(const HostScaleCase& scale) {
+    return "x" + std::to_string(static_cast<int>(scale.factor));
+}
 
-class Conformance : public ::testing::TestWithParam<std::tuple<std::string, EditorScale>> {
+class Conformance : public ::testing::TestWithParam<std::tuple<std::string, HostScaleCase>> {
 protected:
     void TearDown() override {
         if (driver) {
@@ -111,19 +121,18 @@ protected:
 
 TEST_P(Conformance, EditorWindowShowsThePanelAndAClickReachesTheHost) {
     const auto& [format, scale] = GetParam();
-    const Size size{gui::scaled(layout::kPanelWidth, scale.art),
-                    gui::scaled(layout::kPanelHeight, scale.art)};
+    const Size size{scale.width, scale.height};
     hosttest::X11TestWindow window(size.first, size.second);
     ASSERT_TRUE(window.ok()) << "no X display: run under xvfb-run";
     driver = makeDriver(format);
     ASSERT_TRUE(driver->start(44100.0));
 
-    // At the defaults: a host that tells a new LV2 UI every port's value
-    // moves the read-out to the last one that differs.
+    // Opened at the defaults: an LV2 host tells a new UI every port's value,
+    // and the read-out follows the last one that differs.
     ASSERT_TRUE(driver->openEditor(window.id(), scale.factor));
     EXPECT_EQ(driver->editorSize(), size);
     EXPECT_EQ(window.childSize(), size);
-    EXPECT_TRUE(shows(window, offscreenPicture(scale.art, {}, {})))
+    EXPECT_TRUE(shows(window, offscreenPicture(scale.art, {})))
         << "the window is not the offscreen picture";
 
     // The delay's light, where the user sees it at this scale.
@@ -133,7 +142,7 @@ TEST_P(Conformance, EditorWindowShowsThePanelAndAClickReachesTheHost) {
         hosttest::tickUntil([&] { round(); }, [&] { return driver->lastEdit(kDelayOn) == 1.0f; }))
         << "the host received no edit of the delay's switch";
     EXPECT_EQ(driver->value(kDelayOn), 1.0f);
-    const std::vector<std::uint32_t> clicked = offscreenPicture(scale.art, {}, {light});
+    const std::vector<std::uint32_t> clicked = offscreenPicture(scale.art, {light});
     EXPECT_TRUE(shows(window, clicked))
         << "the window after the click is not the offscreen picture";
 
@@ -148,7 +157,7 @@ TEST_P(Conformance, EditorWindowShowsThePanelAndAClickReachesTheHost) {
     }
     driver->process(64, {}, 120.0);
     EXPECT_TRUE(window.screenshot() == clicked) << "the window changed before the editor ticked";
-    EXPECT_TRUE(shows(window, offscreenPicture(scale.art, {}, {light}, changes)))
+    EXPECT_TRUE(shows(window, offscreenPicture(scale.art, {light}, changes)))
         << "the host's change did not show as the offscreen picture";
 
     driver->closeEditor();
@@ -158,9 +167,9 @@ TEST_P(Conformance, EditorWindowShowsThePanelAndAClickReachesTheHost) {
 
 INSTANTIATE_TEST_SUITE_P(, Conformance,
                          ::testing::Combine(::testing::ValuesIn(formatNames()),
-                                            ::testing::ValuesIn(kScales)),
+                                            ::testing::ValuesIn(wholeScales())),
                          [](const auto& info) {
-                             return std::get<0>(info.param) + "_" + std::get<1>(info.param).name;
+                             return std::get<0>(info.param) + "_" + nameOf(std::get<1>(info.param));
                          });
 
 } // namespace
