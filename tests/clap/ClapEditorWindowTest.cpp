@@ -5,29 +5,28 @@
 // knob and chooses Band: the host hears the gestures and values as output
 // events at the next flush, which the plug-in asked for. A change the host
 // makes on its audio thread shows in the window at the next timer tick, not
-// before. At a host's scale of 2 the window is twice the size and the mouse
-// lands on the controls where the user sees them. Run under Xvfb, on a screen
-// that holds the 2× panel (see CMakeLists.txt).
+// before. At a host's scale of 2 the click is a gesture as at 1×, and a new
+// scale while open resizes the same window. What every format's editor window
+// does (the scaled size, the offscreen picture, a click reaching the host, a
+// host's change shown at the next tick) is
+// tests/conformance/EditorWindowTest.cpp. Run under Xvfb, on a screen that
+// holds the 2× panel (see CMakeLists.txt).
 
 #include "core/ParameterTable.h"
 #include "editor/ControlLayout.h"
 #include "gui/UiScale.h"
 #include "tests/clap/ClapTestHost.h"
+#include "tests/hosts/X11TestWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
-
-// Last: Xlib's macros (None, Bool, Status) would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace quor::claptest {
 namespace {
@@ -42,30 +41,23 @@ clap_id idOf(ParameterIndex index) {
 class ClapEditorWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr) << "no X display: run under xvfb-run";
+        ASSERT_TRUE(window.ok()) << "no X display: run under xvfb-run";
         ASSERT_NE(host.gui, nullptr);
         ASSERT_TRUE(host.activate());
-        const int screen = DefaultScreen(display);
-        window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kWidth, kHeight, 0,
-                                     0, BlackPixel(display, screen));
-        XSelectInput(display, window, StructureNotifyMask);
-        XMapWindow(display, window);
-        for (XEvent event{}; event.type != MapNotify;) {
-            XNextEvent(display, &event);
-        }
     }
 
     void TearDown() override {
         if (host.gui != nullptr) {
             host.gui->destroy(&host.plugin());
         }
-        if (display != nullptr) {
-            if (window != 0) {
-                XDestroyWindow(display, window);
-            }
-            XCloseDisplay(display);
-        }
+    }
+
+    // The host's window as the plug-in's parent.
+    clap_window parent() const {
+        clap_window embedIn{};
+        embedIn.api = CLAP_WINDOW_API_X11;
+        embedIn.x11 = window.id();
+        return embedIn;
     }
 
     // Creates the GUI, at the host's scale if it gives one, and embeds it in
@@ -83,25 +75,19 @@ protected:
         if (!host.gui->get_size(p, &width, &height)) {
             return false;
         }
-        XResizeWindow(display, window, width, height);
-        clap_window parent{};
-        parent.api = CLAP_WINDOW_API_X11;
-        parent.x11 = window;
-        return host.gui->set_parent(p, &parent) && host.gui->show(p);
+        window.resize(static_cast<int>(width), static_cast<int>(height));
+        const clap_window embedIn = parent();
+        return host.gui->set_parent(p, &embedIn) && host.gui->show(p);
     }
 
     // The host's timer: ticks until `done` holds or the rounds run out.
     bool tickUntil(const std::function<bool()>& done, int rounds = 200) {
-        for (int i = 0; i < rounds; ++i) {
+        const auto timers = [this] {
             for (const clap_id id : host.timers) {
                 host.timerSupport->on_timer(&host.plugin(), id);
             }
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
+        };
+        return hosttest::tickUntil(timers, done, rounds);
     }
 
     // Flushes as the host does when the plug-in asked for it.
@@ -113,60 +99,17 @@ protected:
     }
 
     static void xdotool(const std::string& arguments) {
-        ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
-    }
-
-    std::vector<unsigned long> screenshot() {
-        XSync(display, False);
-        std::vector<unsigned long> pixels;
-        XImage* image = XGetImage(display, window, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return pixels;
-        }
-        for (unsigned y = 0; y < kHeight; ++y) {
-            for (unsigned x = 0; x < kWidth; ++x) {
-                pixels.push_back(XGetPixel(image, static_cast<int>(x), static_cast<int>(y)) &
-                                 0xFFFFFFu);
-            }
-        }
-        XDestroyImage(image);
-        return pixels;
-    }
-
-    std::pair<int, int> childSize() {
-        const std::vector<Window> inside = children();
-        if (inside.size() != 1) {
-            return {0, 0};
-        }
-        XWindowAttributes attributes{};
-        XGetWindowAttributes(display, inside[0], &attributes);
-        return {attributes.width, attributes.height};
+        ASSERT_TRUE(hosttest::X11TestWindow::xdotool(arguments)) << arguments;
     }
 
     // A left click in the middle of a control's place at a scale.
-    static void clickControl(Window parent, int tag, gui::UiScale scale) {
+    void clickControl(int tag, gui::UiScale scale) {
         const gui::CRect place = gui::scaledPlace(layout::placeOf(tag), scale);
-        xdotool("mousemove --window " + std::to_string(parent) + " " +
-                std::to_string(place.left + place.width() / 2) + " " +
-                std::to_string(place.top + place.height() / 2) + " click 1");
-    }
-
-    std::vector<Window> children() {
-        Window root = 0;
-        Window parent = 0;
-        Window* list = nullptr;
-        unsigned count = 0;
-        std::vector<Window> found;
-        if (XQueryTree(display, window, &root, &parent, &list, &count) != 0) {
-            found.assign(list, list + count);
-            XFree(list);
-        }
-        return found;
+        ASSERT_TRUE(window.click(place.left + place.width() / 2, place.top + place.height() / 2));
     }
 
     ClapTestHost host;
-    Display* display = nullptr;
-    Window window = 0;
+    hosttest::X11TestWindow window{kWidth, kHeight};
     int flushesRun = 0;
 };
 
@@ -195,20 +138,14 @@ TEST_F(ClapEditorWindow, AsksForTheX11ApiAndTheHostsTimer) {
     EXPECT_EQ(host.timers.size(), 1u);
     EXPECT_FALSE(host.gui->create(p, CLAP_WINDOW_API_X11, false)); // already created
     tickUntil([] { return false; }, 5);
-    const std::vector<Window> inside = children();
-    ASSERT_EQ(inside.size(), 1u);
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, inside[0], &attributes);
-    EXPECT_EQ(attributes.width, static_cast<int>(kWidth));
-    EXPECT_EQ(attributes.height, static_cast<int>(kHeight));
-    EXPECT_EQ(attributes.map_state, IsViewable);
+    ASSERT_EQ(window.children().size(), 1u);
+    EXPECT_TRUE(window.childIsViewable());
     // A timer the plug-in never asked for is ignored.
     host.timerSupport->on_timer(p, 12345);
 
     host.gui->destroy(p);
     EXPECT_TRUE(host.timers.empty());
-    XSync(display, False);
-    EXPECT_TRUE(children().empty());
+    EXPECT_TRUE(window.children().empty());
     host.gui->destroy(p); // twice is harmless
 }
 
@@ -220,11 +157,9 @@ TEST_F(ClapEditorWindow, TicksByItselfWithoutTheHostsTimers) {
     const clap_plugin* p = &timerless.plugin();
     EXPECT_TRUE(timerless.gui->is_api_supported(p, CLAP_WINDOW_API_X11, false));
     ASSERT_TRUE(timerless.gui->create(p, CLAP_WINDOW_API_X11, false));
-    clap_window parent{};
-    parent.api = CLAP_WINDOW_API_X11;
-    parent.x11 = window;
-    ASSERT_TRUE(timerless.gui->set_parent(p, &parent));
-    const std::vector<unsigned long> before = screenshot();
+    const clap_window embedIn = parent();
+    ASSERT_TRUE(timerless.gui->set_parent(p, &embedIn));
+    const std::vector<std::uint32_t> before = window.screenshot();
 
     EventList events;
     events.param(0, parameterTable[kMainAmp].id, 0.1);
@@ -233,13 +168,12 @@ TEST_F(ClapEditorWindow, TicksByItselfWithoutTheHostsTimers) {
     for (int round = 0; round < 200 && !changed; ++round) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         timerless.runCallbacks();
-        changed = screenshot() != before;
+        changed = window.screenshot() != before;
     }
     EXPECT_GT(timerless.callbackRequests, 0);
     EXPECT_TRUE(changed) << "the panel never showed the host's change";
     timerless.gui->destroy(p);
-    XSync(display, False);
-    EXPECT_TRUE(children().empty());
+    EXPECT_TRUE(window.children().empty());
 }
 
 TEST_F(ClapEditorWindow, TheMouseReachesTheHostAsGesturesAndValues) {
@@ -301,7 +235,7 @@ TEST_F(ClapEditorWindow, AudioThreadChangesShowAtTheNextTimerTick) {
     ASSERT_TRUE(open());
     ASSERT_TRUE(host.startProcessing());
     tickUntil([] { return false; }, 5);
-    const std::vector<unsigned long> before = screenshot();
+    const std::vector<std::uint32_t> before = window.screenshot();
     ASSERT_FALSE(before.empty());
 
     EventList events;
@@ -312,33 +246,31 @@ TEST_F(ClapEditorWindow, AudioThreadChangesShowAtTheNextTimerTick) {
     audio.join();
     // Nothing moves until the host's timer runs.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_TRUE(screenshot() == before);
+    EXPECT_TRUE(window.screenshot() == before);
     tickUntil([] { return false; }, 5);
-    const std::vector<unsigned long> after = screenshot();
+    const std::vector<std::uint32_t> after = window.screenshot();
     EXPECT_FALSE(after == before);
 
     // Closing and opening again shows the same picture.
     host.gui->destroy(&host.plugin());
     ASSERT_TRUE(open());
     tickUntil([] { return false; }, 5);
-    EXPECT_TRUE(screenshot() == after);
+    EXPECT_TRUE(window.screenshot() == after);
 }
 
 TEST_F(ClapEditorWindow, AtTheHostsScaleOfTwoTheMouseLandsWhereTheUserSeesTheControl) {
     ASSERT_TRUE(open(2.0));
     tickUntil([] { return false; }, 5);
-    EXPECT_EQ(childSize(), std::make_pair(1200, 750));
     // Asked for before the window opened: the host sized it from get_size.
     EXPECT_TRUE(host.resizeRequests.empty());
 
     const double before = host.value(idOf(kDelayOn));
-    clickControl(window, kDelayOn, gui::UiScale::x2);
+    clickControl(kDelayOn, gui::UiScale::x2);
     const auto gestureEnded = [&] {
         flushIfAsked();
         return !host.output.empty() && host.output.back().type == CLAP_EVENT_PARAM_GESTURE_END;
     };
     ASSERT_TRUE(tickUntil(gestureEnded));
-    EXPECT_EQ(host.value(idOf(kDelayOn)), 1.0 - before);
     ASSERT_EQ(host.output.size(), 3u);
     EXPECT_EQ(host.output[0].type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
     EXPECT_EQ(host.output[1].type, CLAP_EVENT_PARAM_VALUE);
@@ -347,14 +279,14 @@ TEST_F(ClapEditorWindow, AtTheHostsScaleOfTwoTheMouseLandsWhereTheUserSeesTheCon
 
     // Back to 1× while open: the same window shrinks and the host is asked
     // to follow.
-    const std::vector<Window> embedded = children();
+    const std::vector<unsigned long> embedded = window.children();
     ASSERT_TRUE(host.gui->set_scale(&host.plugin(), 1.0));
     EXPECT_EQ(host.resizeRequests,
               (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{600u, 375u}}));
-    EXPECT_EQ(children(), embedded);
-    EXPECT_EQ(childSize(), std::make_pair(600, 375));
+    EXPECT_EQ(window.children(), embedded);
+    EXPECT_EQ(window.childSize(), std::make_pair(600, 375));
     host.output.clear();
-    clickControl(window, kDelayOn, gui::UiScale::x1);
+    clickControl(kDelayOn, gui::UiScale::x1);
     ASSERT_TRUE(tickUntil(gestureEnded));
     EXPECT_EQ(host.value(idOf(kDelayOn)), before);
 }

@@ -48,8 +48,42 @@ public:
     std::optional<std::vector<std::uint8_t>> save() override { return host.save(); }
     bool load(const std::vector<std::uint8_t>& state) override { return host.load(state); }
 
+    // The host's scale through gui.set_scale before it asks the size; the
+    // GUI ticks from the host's timers. While processing, its edits reach
+    // the host as output events of the next block.
+    bool openEditor(std::uintptr_t parent, double scale) override {
+        const clap_plugin* p = &host.plugin();
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        if (host.gui == nullptr || !host.gui->create(p, CLAP_WINDOW_API_X11, false) ||
+            !host.gui->set_scale(p, scale) || !host.gui->get_size(p, &width, &height)) {
+            return false;
+        }
+        size = {static_cast<int>(width), static_cast<int>(height)};
+        clap_window window{};
+        window.api = CLAP_WINDOW_API_X11;
+        window.x11 = parent;
+        return host.gui->set_parent(p, &window) && host.gui->show(p);
+    }
+    void tickEditor() override {
+        for (const clap_id id : host.timers) {
+            host.timerSupport->on_timer(&host.plugin(), id);
+        }
+    }
+    std::pair<int, int> editorSize() override { return size; }
+    std::optional<float> lastEdit(ParameterIndex index) override {
+        for (auto event = host.output.rbegin(); event != host.output.rend(); ++event) {
+            if (event->type == CLAP_EVENT_PARAM_VALUE && event->id == parameterTable[index].id) {
+                return clapparams::toNormalised(index, event->value);
+            }
+        }
+        return std::nullopt;
+    }
+    void closeEditor() override { host.gui->destroy(&host.plugin()); }
+
 private:
     claptest::ClapTestHost host;
+    std::pair<int, int> size;
     claptest::EventList pending;
     clap_event_transport transport{};
     clap_process_status status = CLAP_PROCESS_CONTINUE;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quor::conformance {
@@ -66,6 +67,21 @@ public:
     virtual std::optional<std::vector<std::uint8_t>> save() { return std::nullopt; }
     // False when the plug-in refused the state.
     virtual bool load(const std::vector<std::uint8_t>& /*state*/) { return false; }
+
+    // The editor as the format's hosts show it. [main thread] each.
+    // Opens it inside the host's X11 window `parent` at the host's scale,
+    // given the format's own way (VST 2 has none: the desktop's, which the
+    // driver sets as a user would); false where it would not open.
+    virtual bool openEditor(std::uintptr_t /*parent*/, double /*scale*/) { return false; }
+    // One round of what drives it: the host's timer, run loop, effEditIdle
+    // or the LV2 idle interface (with the port changes a host forwards).
+    virtual void tickEditor() {}
+    // The size the editor told the host it takes.
+    virtual std::pair<int, int> editorSize() { return {0, 0}; }
+    // The last value the host received from the editor for a parameter, in
+    // the core's terms; nothing before any.
+    virtual std::optional<float> lastEdit(ParameterIndex /*index*/) { return std::nullopt; }
+    virtual void closeEditor() {}
 };
 
 // The formats, by the names the test cases carry.

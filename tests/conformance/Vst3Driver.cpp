@@ -61,8 +61,53 @@ public:
         return host.loadState(state) == kResultOk;
     }
 
+    // The host's scale through IPlugViewContentScaleSupport before it asks
+    // the size; the view lives on the frame's run loop.
+    bool openEditor(std::uintptr_t parent, double scale) override {
+        view = vst3test::Ref<IPlugView>(host.controller()->createView(kEditor));
+        if (!view) {
+            return false;
+        }
+        const vst3test::Ref<IPlugViewContentScaleSupport> scaling =
+            view.query<IPlugViewContentScaleSupport>();
+        ViewRect rect{};
+        if (!scaling || scaling->setContentScaleFactor(static_cast<float>(scale)) != kResultTrue ||
+            view->getSize(&rect) != kResultOk) {
+            return false;
+        }
+        size = {rect.right - rect.left, rect.bottom - rect.top};
+        view->setFrame(&host.frame);
+        attached = view->attached(reinterpret_cast<void*>(parent), kPlatformTypeX11EmbedWindowID) ==
+                   kResultOk;
+        return attached;
+    }
+    void tickEditor() override { host.runLoop.runFor(10); }
+    std::pair<int, int> editorSize() override { return size; }
+    std::optional<float> lastEdit(ParameterIndex index) override {
+        const std::vector<vst3test::HostCall> calls = host.handler.calls();
+        for (auto call = calls.rbegin(); call != calls.rend(); ++call) {
+            if (call->kind == vst3test::HostCall::perform && call->id == parameterTable[index].id) {
+                return vst3params::toNormalised(index, call->value);
+            }
+        }
+        return std::nullopt;
+    }
+    void closeEditor() override {
+        if (view && attached) {
+            view->removed();
+        }
+        if (view) {
+            view->setFrame(nullptr);
+        }
+        view.reset();
+        attached = false;
+    }
+
 private:
     vst3test::Vst3TestHost host;
+    vst3test::Ref<IPlugView> view;
+    bool attached = false;
+    std::pair<int, int> size;
     vst3test::ParameterChanges changes;
     vst3test::EventList events;
     ProcessContext context{};

@@ -4,8 +4,12 @@
 // mouse (xdotool, through the X server) turns the cutoff knob, chooses Band,
 // flips the oscillator switch and opens and closes the about screen. The
 // window's pixels on the server must equal the offscreen picture of the
-// panel drawn from the instrument core put into the same state. Run under
-// Xvfb (see CMakeLists.txt).
+// panel drawn from the instrument core put into the same state. At the
+// desktop's scale of 2 the drag and the menu work at the larger places. What
+// every format's editor window does (the scaled size, the offscreen picture,
+// a click reaching the host, a host's change shown at the next tick) is
+// tests/conformance/EditorWindowTest.cpp. Run under Xvfb (see
+// CMakeLists.txt).
 
 #include "core/Instrument.h"
 #include "editor/ControlLayout.h"
@@ -18,22 +22,17 @@
 #include "gui/UiScale.h"
 #include "host/HostListener.h"
 #include "host/VstPlugin.h"
+#include "tests/hosts/X11TestWindow.h"
 #include "vst/VstAbi.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
-
-// Last: Xlib's macros (None, Bool, Status) would break the headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 namespace quor::test {
 namespace {
@@ -65,26 +64,15 @@ protected:
     void SetUp() override {
         width = gui::scaled(layout::kPanelWidth, scale);
         height = gui::scaled(layout::kPanelHeight, scale);
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr) << "no X display: run under xvfb-run";
         plugin = std::make_unique<VstPlugin>(QUOR_MODULE_PATH, &edits);
 
         vst::ERect* rect = nullptr;
         ASSERT_EQ(plugin->dispatch(vst::effEditGetRect, 0, 0, &rect), 1);
         ASSERT_EQ(rect->right - rect->left, width);
         ASSERT_EQ(rect->bottom - rect->top, height);
-        const int screen = DefaultScreen(display);
-        window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0,
-                                     static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
-                                     0, BlackPixel(display, screen));
-        XSelectInput(display, window, StructureNotifyMask);
-        XMapWindow(display, window);
-        for (XEvent event{}; event.type != MapNotify;) {
-            XNextEvent(display, &event);
-        }
-        ASSERT_EQ(plugin->dispatch(vst::effEditOpen, 0, 0,
-                                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(window))),
-                  1);
+        window = std::make_unique<hosttest::X11TestWindow>(width, height);
+        ASSERT_TRUE(window->ok()) << "no X display: run under xvfb-run";
+        ASSERT_EQ(plugin->dispatch(vst::effEditOpen, 0, 0, window->handle()), 1);
         idleUntil([] { return false; }, 5);
     }
 
@@ -93,56 +81,31 @@ protected:
             plugin->dispatch(vst::effEditClose);
             plugin.reset();
         }
-        if (display != nullptr) {
-            if (window != 0) {
-                XDestroyWindow(display, window);
-            }
-            XCloseDisplay(display);
-        }
+        window.reset();
     }
 
     // Idles the editor, as a host's timer does, until `done` holds or the
     // rounds run out; answers `done`.
     bool idleUntil(const std::function<bool()>& done, int rounds = 200) {
-        for (int i = 0; i < rounds; ++i) {
-            plugin->dispatch(vst::effEditIdle);
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return done();
+        return hosttest::tickUntil([this] { plugin->dispatch(vst::effEditIdle); }, done, rounds);
     }
 
     static void xdotool(const std::string& arguments) {
-        ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+        ASSERT_TRUE(hosttest::X11TestWindow::xdotool(arguments)) << arguments;
     }
 
     float parameter(std::int32_t index) { return plugin->getParameter(index); }
 
-    // The window's pixels as the server holds them.
-    gui::CPixelBuffer screenshot() {
+    // The window's pixels as the server holds them (0xRRGGBB).
+    std::vector<std::uint32_t> screenshot() {
         idleUntil([] { return false; }, 5);
-        XSync(display, False);
-        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width),
-                                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return {};
-        }
-        gui::CPixelBuffer pixels(width, height);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                pixels.setPixel(x, y, 0xFF000000u | (XGetPixel(image, x, y) & 0xFFFFFFu));
-            }
-        }
-        XDestroyImage(image);
-        return pixels;
+        return window->screenshot();
     }
 
     // The panel drawn offscreen from an instrument core with the same
     // parameter values, given the same clicks. The flip of the oscillator
     // switch leaves both read-outs on oscillator 2's amp.
-    gui::CPixelBuffer offscreenReference(const std::vector<gui::CPoint>& clicks) {
+    std::vector<std::uint32_t> offscreenReference(const std::vector<gui::CPoint>& clicks) {
         Instrument twin;
         for (std::int32_t i = 0; i < kParameters; ++i) {
             twin.setParameter(i, parameter(i));
@@ -157,17 +120,22 @@ protected:
         }
         panel.applyPosted();
         frame->idle();
-        gui::CPixelBuffer picture = frame->getPixelBuffer();
+        const gui::CPixelBuffer& picture = frame->getPixelBuffer();
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < picture.getHeight(); ++y) {
+            for (int x = 0; x < picture.getWidth(); ++x) {
+                pixels.push_back(picture.pixel(x, y) & 0xFFFFFFu);
+            }
+        }
         panel.closing();
-        return picture;
+        return pixels;
     }
 
     // The scale the editor is expected to open at, and its size there.
     gui::UiScale scale = gui::UiScale::x1;
     int width = 0;
     int height = 0;
-    Display* display = nullptr;
-    Window window = 0;
+    std::unique_ptr<hosttest::X11TestWindow> window;
     EditRecorder edits;
     std::unique_ptr<VstPlugin> plugin;
     std::vector<EditCall>& recorded = edits.recorded;
@@ -241,19 +209,7 @@ protected:
     }
 };
 
-TEST_F(RealWindowAtTwice, OpensAtTwiceTheSizeAndTheMouseWorksAtTheLargerPlaces) {
-    XWindowAttributes attributes{};
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    ASSERT_NE(XQueryTree(display, window, &root, &parent, &children, &count), 0);
-    ASSERT_EQ(count, 1u);
-    ASSERT_NE(XGetWindowAttributes(display, children[0], &attributes), 0);
-    XFree(children);
-    EXPECT_EQ(attributes.width, 1200);
-    EXPECT_EQ(attributes.height, 750);
-
+TEST_F(RealWindowAtTwice, TheMouseWorksAtTheLargerPlaces) {
     // The cutoff knob (144, 259 at 1×), 80 pixels down from its centre at
     // 2×: the fifth of a turn that 40 pixels are at 1×.
     const gui::CRect knob = gui::scaledPlace(layout::placeOf(kFilterCutoff), scale);

@@ -15,15 +15,12 @@
 #include "editor/InstrumentModel.h"
 #include "gui/CFrame.h"
 #include "gui/UiScale.h"
+#include "tests/hosts/X11TestWindow.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
-#include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -53,64 +50,24 @@ public:
 class EditorWindowHostTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr) << "no X display: run under xvfb-run";
-        const int screen = DefaultScreen(display);
-        parent = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 1300, 800, 0, 0,
-                                     BlackPixel(display, screen));
-        XSelectInput(display, parent, StructureNotifyMask);
-        XMapWindow(display, parent);
-        for (XEvent event{}; event.type != MapNotify;) {
-            XNextEvent(display, &event);
-        }
+        ASSERT_TRUE(parent.ok()) << "no X display: run under xvfb-run";
         model.attach(&panel);
     }
 
-    void TearDown() override {
-        host.close();
-        if (display != nullptr) {
-            XDestroyWindow(display, parent);
-            XCloseDisplay(display);
-        }
-    }
+    void TearDown() override { host.close(); }
 
-    void* parentHandle() const {
-        return reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent));
-    }
+    void* parentHandle() const { return parent.handle(); }
 
     void tick(int rounds) {
-        for (int i = 0; i < rounds; ++i) {
-            host.tick();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        hosttest::tickUntil([this] { host.tick(); }, [] { return false; }, rounds);
     }
 
-    std::vector<Window> children() {
-        XSync(display, False);
-        Window root = 0;
-        Window up = 0;
-        Window* list = nullptr;
-        unsigned count = 0;
-        std::vector<Window> found;
-        if (XQueryTree(display, parent, &root, &up, &list, &count) != 0) {
-            found.assign(list, list + count);
-            XFree(list);
-        }
-        return found;
-    }
-
-    Size childSize() {
-        const std::vector<Window> inside = children();
-        if (inside.size() != 1) {
-            return {0, 0};
-        }
-        XWindowAttributes attributes{};
-        XGetWindowAttributes(display, inside[0], &attributes);
-        return {attributes.width, attributes.height};
-    }
+    std::vector<unsigned long> children() { return parent.children(); }
+    Size childSize() { return parent.childSize(); }
 
     // Pixels of the child window that differ from the open frame's picture.
     int pixelsUnlikeTheFrame() {
+        Display* const display = parent.connection();
         XSync(display, False);
         const gui::CPixelBuffer& picture = panel.getFrame()->getPixelBuffer();
         const auto child = reinterpret_cast<std::uintptr_t>(host.nativeHandle());
@@ -131,12 +88,7 @@ protected:
         return differing;
     }
 
-    static void xdotool(const std::string& arguments) {
-        ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
-    }
-
-    Display* display = nullptr;
-    Window parent = 0;
+    hosttest::X11TestWindow parent{1300, 800};
     Instrument instrument;
     HookedModel model{instrument};
     EditorPanel panel{model};
@@ -202,9 +154,7 @@ TEST_F(EditorWindowHostTest, AScaleAskedForInsideATickWaitsForItsEnd) {
     model.onEdit = [this] { host.setScale(UiScale::x2); };
     const gui::CRect light = layout::placeOf(kDelayOn);
     const float before = instrument.getParameter(kDelayOn);
-    xdotool("mousemove --window " + std::to_string(parent) + " " +
-            std::to_string(light.left + light.width() / 2) + " " +
-            std::to_string(light.top + light.height() / 2) + " click 1");
+    ASSERT_TRUE(parent.click(light.left + light.width() / 2, light.top + light.height() / 2));
     for (int round = 0; round < 200 && told.empty(); ++round) {
         tick(1);
     }
@@ -216,9 +166,7 @@ TEST_F(EditorWindowHostTest, AScaleAskedForInsideATickWaitsForItsEnd) {
     // The new frame takes the mouse at the light's place at 2×.
     const gui::CRect light2 = gui::scaledPlace(light, UiScale::x2);
     const float after = instrument.getParameter(kDelayOn);
-    xdotool("mousemove --window " + std::to_string(parent) + " " +
-            std::to_string(light2.left + light2.width() / 2) + " " +
-            std::to_string(light2.top + light2.height() / 2) + " click 1");
+    ASSERT_TRUE(parent.click(light2.left + light2.width() / 2, light2.top + light2.height() / 2));
     for (int round = 0; round < 200 && instrument.getParameter(kDelayOn) == after; ++round) {
         tick(1);
     }

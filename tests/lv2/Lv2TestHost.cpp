@@ -3,6 +3,7 @@
 #include <lv2/atom/atom.h>
 #include <lv2/midi/midi.h>
 #include <lv2/time/time.h>
+#include <lv2/ui/ui.h>
 
 #include <algorithm>
 #include <cmath>
@@ -162,6 +163,24 @@ bool allFinite(const Recording& recording) {
     const auto finite = [](float x) { return std::isfinite(x); };
     return std::all_of(recording.left.begin(), recording.left.end(), finite) &&
            std::all_of(recording.right.begin(), recording.right.end(), finite);
+}
+
+std::string uiBinaryPath() {
+    Lv2World& world = Lv2World::get();
+    LilvUIs* const uis = lilv_plugin_get_uis(world.plugin());
+    std::string path;
+    LILV_FOREACH(uis, it, uis) {
+        const LilvUI* const ui = lilv_uis_get(uis, it);
+        if (std::string(lilv_node_as_uri(lilv_ui_get_uri(ui))) == kUiUri &&
+            lilv_ui_is_a(ui, world.uri(LV2_UI__X11UI))) {
+            char* const file =
+                lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
+            path = file;
+            lilv_free(file);
+        }
+    }
+    lilv_uis_free(uis);
+    return path;
 }
 
 } // namespace quor::lv2::test

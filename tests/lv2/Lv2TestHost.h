@@ -123,4 +123,8 @@ private:
 // True when every sample of both channels is finite.
 bool allFinite(const Recording& recording);
 
+// The path of the X11 UI's binary, as the bundle's data names it; empty
+// without one.
+std::string uiBinaryPath();
+
 } // namespace quor::lv2::test

@@ -2,8 +2,11 @@
 // through lilv and loaded as a host loads it, and the UI class driven by
 // port events and gestures. The host's ui:scaleFactor picks the size the
 // window opens at and the host hears it through ui:resize; at 2 a real
-// click lands on the control where the user sees it, and a factor set
-// later through the options interface resizes the same window.
+// click writes that one port, and a factor set later through the options
+// interface resizes the same window. What every format's editor window does
+// (the scaled size, the offscreen picture, a click reaching the host, a
+// host's change shown at the next tick) is
+// tests/conformance/EditorWindowTest.cpp.
 
 #include "Lv2TestHost.h"
 
@@ -13,6 +16,7 @@
 #include "lv2/Lv2Ui.h"
 #include "tests/gui/GoldenImage.h"
 #include "tests/hosts/HostScaleCases.h"
+#include "tests/hosts/X11TestWindow.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -36,30 +40,6 @@
 namespace quor::lv2::test {
 namespace {
 
-// A mapped top-level window on a display connection of the test's own, as
-// the host's parent.
-class ParentWindow {
-public:
-    ParentWindow() : display(XOpenDisplay(nullptr)) {
-        if (display == nullptr) {
-            return;
-        }
-        window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 700, 450, 0, 0, 0);
-        XMapWindow(display, window);
-        XSync(display, False);
-    }
-    ~ParentWindow() {
-        if (display != nullptr) {
-            XDestroyWindow(display, window);
-            XCloseDisplay(display);
-        }
-    }
-    void* pointer() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
-
-    Display* display = nullptr;
-    Window window = 0;
-};
-
 // What the host heard from the UI.
 struct HostSide {
     std::vector<std::pair<std::uint32_t, float>> writes;
@@ -81,28 +61,9 @@ Window windowOf(LV2UI_Widget widget) {
     return static_cast<Window>(reinterpret_cast<std::uintptr_t>(widget));
 }
 
-// The UI's binary as the bundle's data names it.
-std::string uiBinaryPath() {
-    Lv2World& world = Lv2World::get();
-    LilvUIs* const uis = lilv_plugin_get_uis(world.plugin());
-    std::string path;
-    LILV_FOREACH(uis, it, uis) {
-        const LilvUI* const ui = lilv_uis_get(uis, it);
-        if (std::string(lilv_node_as_uri(lilv_ui_get_uri(ui))) == kUiUri &&
-            lilv_ui_is_a(ui, world.uri(LV2_UI__X11UI))) {
-            char* const file =
-                lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
-            path = file;
-            lilv_free(file);
-        }
-    }
-    lilv_uis_free(uis);
-    return path;
-}
-
 TEST(Lv2UiWindow, TheHostLoadsTheUiAndItMapsAChildOfTheParent) {
-    ParentWindow parent;
-    ASSERT_NE(parent.display, nullptr) << "no X display";
+    hosttest::X11TestWindow parent{700, 450};
+    ASSERT_TRUE(parent.ok()) << "no X display";
     const std::string path = uiBinaryPath();
     ASSERT_FALSE(path.empty()) << "the bundle names no X11 UI " << kUiUri;
     void* const module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -121,7 +82,7 @@ TEST(Lv2UiWindow, TheHostLoadsTheUiAndItMapsAChildOfTheParent) {
     HostSide host;
     UridMap urids;
     LV2UI_Touch touch{&host, HostSide::touch};
-    LV2_Feature parentFeature{LV2_UI__parent, parent.pointer()};
+    LV2_Feature parentFeature{LV2_UI__parent, parent.handle()};
     LV2_Feature touchFeature{LV2_UI__touch, &touch};
     LV2_Feature mapFeature{LV2_URID__map, urids.feature()};
     const LV2_Feature* features[] = {&parentFeature, &touchFeature, &mapFeature, nullptr};
@@ -137,7 +98,7 @@ TEST(Lv2UiWindow, TheHostLoadsTheUiAndItMapsAChildOfTheParent) {
         EXPECT_EQ(idle->idle(ui), 0);
     }
     XWindowAttributes attributes{};
-    ASSERT_TRUE(XGetWindowAttributes(parent.display, windowOf(widget), &attributes));
+    ASSERT_TRUE(XGetWindowAttributes(parent.connection(), windowOf(widget), &attributes));
     EXPECT_EQ(attributes.map_state, IsViewable);
     EXPECT_EQ(attributes.width, 600);
     EXPECT_EQ(attributes.height, 375);
@@ -145,17 +106,17 @@ TEST(Lv2UiWindow, TheHostLoadsTheUiAndItMapsAChildOfTheParent) {
     Window parentOfWidget = 0;
     Window* children = nullptr;
     unsigned count = 0;
-    ASSERT_TRUE(
-        XQueryTree(parent.display, windowOf(widget), &root, &parentOfWidget, &children, &count));
+    ASSERT_TRUE(XQueryTree(parent.connection(), windowOf(widget), &root, &parentOfWidget, &children,
+                           &count));
     XFree(children);
-    EXPECT_EQ(parentOfWidget, parent.window);
+    EXPECT_EQ(parentOfWidget, parent.id());
     EXPECT_TRUE(host.writes.empty());
 
     descriptor->cleanup(ui);
-    XSync(parent.display, False);
+    XSync(parent.connection(), False);
     // The child went with the UI.
     ASSERT_TRUE(
-        XQueryTree(parent.display, parent.window, &root, &parentOfWidget, &children, &count));
+        XQueryTree(parent.connection(), parent.id(), &root, &parentOfWidget, &children, &count));
     XFree(children);
     EXPECT_EQ(count, 0u);
     dlclose(module);
@@ -170,7 +131,7 @@ TEST(Lv2UiWindow, NoParentNoUi) {
 class Lv2UiModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(parent.display, nullptr);
+        ASSERT_TRUE(parent.ok());
         ui = Lv2Ui::create(HostSide::write, &host, features);
         ASSERT_NE(ui, nullptr);
     }
@@ -178,10 +139,10 @@ protected:
         ui->portEvent(portOf(index), sizeof value, 0, &value);
     }
 
-    ParentWindow parent;
+    hosttest::X11TestWindow parent{700, 450};
     HostSide host;
     LV2UI_Touch touch{&host, HostSide::touch};
-    LV2_Feature parentFeature{LV2_UI__parent, parent.pointer()};
+    LV2_Feature parentFeature{LV2_UI__parent, parent.handle()};
     LV2_Feature touchFeature{LV2_UI__touch, &touch};
     const LV2_Feature* features[3] = {&parentFeature, &touchFeature, nullptr};
     std::unique_ptr<Lv2Ui> ui;
@@ -262,7 +223,7 @@ TEST_F(Lv2UiModelTest, AClickOnALightWritesItsPortInsideATouch) {
 class Lv2UiScale : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(parent.display, nullptr) << "no X display";
+        ASSERT_TRUE(parent.ok()) << "no X display";
         module = dlopen(uiBinaryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(module, nullptr) << dlerror();
         const auto entry =
@@ -293,7 +254,7 @@ protected:
     }
 
     bool instantiate(const LV2_Options_Option* options) {
-        LV2_Feature parentFeature{LV2_UI__parent, parent.pointer()};
+        LV2_Feature parentFeature{LV2_UI__parent, parent.handle()};
         LV2_Feature mapFeature{LV2_URID__map, urids.feature()};
         LV2_Feature resizeFeature{LV2_UI__resize, &resize};
         LV2_Feature optionsFeature{LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options)};
@@ -319,9 +280,9 @@ protected:
     }
 
     std::pair<int, int> widgetSize() {
-        XSync(parent.display, False);
+        XSync(parent.connection(), False);
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(parent.display, windowOf(widget), &attributes) == 0) {
+        if (XGetWindowAttributes(parent.connection(), windowOf(widget), &attributes) == 0) {
             return {0, 0};
         }
         return {attributes.width, attributes.height};
@@ -332,7 +293,7 @@ protected:
         return 0;
     }
 
-    ParentWindow parent;
+    hosttest::X11TestWindow parent{700, 450};
     UridMap urids;
     HostSide host;
     LV2UI_Resize resize{this, &Lv2UiScale::resized};
@@ -358,21 +319,17 @@ TEST_F(Lv2UiScale, TheHostsFactorGivesTheArtSizeAndTheWindowSize) {
     }
 }
 
-TEST_F(Lv2UiScale, AtTwoAClickLandsWhereTheUserSeesTheControl) {
+TEST_F(Lv2UiScale, AtTwoAClickWritesThatPortAloneAndTheOptionsChangeTheScale) {
     if (std::system("command -v xdotool >/dev/null") != 0) {
         GTEST_SKIP() << "xdotool is not installed";
     }
-    XResizeWindow(parent.display, parent.window, 1200, 750);
+    parent.resize(1200, 750);
     const float factor = 2.0f;
     const std::vector<LV2_Options_Option> options = scaleOption(factor);
     ASSERT_TRUE(instantiate(options.data()));
-    EXPECT_EQ(widgetSize(), std::make_pair(1200, 750));
     idleFor(5);
     const gui::CRect light = gui::scaledPlace(layout::placeOf(kDelayOn), gui::UiScale::x2);
-    const std::string click = "xdotool mousemove --window " + std::to_string(parent.window) + " " +
-                              std::to_string(light.left + light.width() / 2) + " " +
-                              std::to_string(light.top + light.height() / 2) + " click 1";
-    ASSERT_EQ(std::system(click.c_str()), 0);
+    ASSERT_TRUE(parent.click(light.left + light.width() / 2, light.top + light.height() / 2));
     for (int round = 0; round < 200 && host.writes.empty(); ++round) {
         idleFor(1);
     }

@@ -5,8 +5,8 @@
 
 namespace quor::validation {
 
-HostedQuor::HostedQuor(double sampleRate)
-    : instance(kPluginPath), leftBuffer(kMaxBlock), rightBuffer(kMaxBlock) {
+HostedQuor::HostedQuor(double sampleRate, HostListener* listener)
+    : instance(kPluginPath, listener), leftBuffer(kMaxBlock), rightBuffer(kMaxBlock) {
     outputs = {leftBuffer.data(), rightBuffer.data()};
     instance.setSampleRate(sampleRate);
     instance.setBlockSize(kMaxBlock);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/HostListener.h"
 #include "host/VstEventList.h"
 #include "host/VstPlugin.h"
 
@@ -36,8 +37,9 @@ public:
     static constexpr int kMaxBlock = 4096;
 
     // Loads, sets the sample rate and the largest block, and switches
-    // processing on. [setup thread]
-    explicit HostedQuor(double sampleRate = 44100.0);
+    // processing on; the listener hears what the plug-in tells its host.
+    // [setup thread]
+    explicit HostedQuor(double sampleRate = 44100.0, HostListener* listener = nullptr);
     HostedQuor(const HostedQuor&) = delete;
     HostedQuor& operator=(const HostedQuor&) = delete;
 
