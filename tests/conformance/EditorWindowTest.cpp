@@ -6,16 +6,14 @@
 // that parameter, and shows a value the host sets at its next tick, not
 // before. Run under Xvfb on a screen that holds the 2× panel (see
 // CMakeLists.txt).
-#include "core/Instrument.h"
 #include "core/ParameterTable.h"
 #include "editor/ControlLayout.h"
-#include "editor/EditorPanel.h"
-#include "editor/InstrumentModel.h"
-#include "gui/CFrame.h"
-#include "gui/MouseEvents.h"
+#include "gui/CPoint.h"
+#include "gui/CRect.h"
 #include "gui/UiScale.h"
 #include "tests/conformance/FormatDriver.h"
 #include "tests/hosts/HostScaleCases.h"
+#include "tests/hosts/OffscreenPanel.h"
 #include "tests/hosts/X11TestWindow.h"
 
 #include <gtest/gtest.h>
@@ -45,33 +43,17 @@ using Size = std::pair<int, int>;
 std::vector<std::uint32_t> offscreenPicture(gui::UiScale scale,
                                             const std::vector<gui::CPoint>& clicks,
                                             const Settings& hostChanges = {}) {
-    Instrument instrument;
-    InstrumentModel model(instrument);
-    EditorPanel panel(model, scale);
-    model.attach(&panel);
-    const gui::SharedPointer<gui::CFrame> frame = panel.open();
-    frame->idle();
+    hosttest::OffscreenPanel panel(scale);
+    panel.idle();
     for (const gui::CPoint& where : clicks) {
-        frame->onMouseDown(where, gui::kLButton);
-        frame->onMouseUp(where, gui::kLButton);
-        panel.applyPosted();
-        frame->idle();
+        panel.click(where);
+        panel.tick();
     }
     for (const auto& [index, value] : hostChanges) {
-        instrument.setParameter(index, value);
-        panel.postChange(index, instrument.getParameter(index));
+        panel.hostChange(index, value);
     }
-    panel.applyPosted();
-    frame->idle();
-    const gui::CPixelBuffer& picture = frame->getPixelBuffer();
-    std::vector<std::uint32_t> pixels;
-    for (int y = 0; y < picture.getHeight(); ++y) {
-        for (int x = 0; x < picture.getWidth(); ++x) {
-            pixels.push_back(picture.pixel(x, y) & 0xFFFFFFu);
-        }
-    }
-    panel.closing();
-    return pixels;
+    panel.tick();
+    return panel.pixels();
 }
 
 gui::CPoint middleOf(ParameterIndex index, gui::UiScale scale) {

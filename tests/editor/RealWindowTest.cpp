@@ -11,17 +11,15 @@
 // tests/conformance/EditorWindowTest.cpp. Run under Xvfb (see
 // CMakeLists.txt).
 
-#include "core/Instrument.h"
+#include "core/ParameterTable.h"
 #include "editor/ControlLayout.h"
-#include "editor/EditorPanel.h"
-#include "editor/InstrumentModel.h"
-#include "gui/CFrame.h"
 #include "gui/COptionMenuPopup.h"
-#include "gui/CPixelBuffer.h"
-#include "gui/MouseEvents.h"
+#include "gui/CPoint.h"
+#include "gui/CRect.h"
 #include "gui/UiScale.h"
 #include "host/HostListener.h"
 #include "host/VstPlugin.h"
+#include "tests/hosts/OffscreenPanel.h"
 #include "tests/hosts/X11TestWindow.h"
 #include "vst/VstAbi.h"
 
@@ -106,29 +104,16 @@ protected:
     // parameter values, given the same clicks. The flip of the oscillator
     // switch leaves both read-outs on oscillator 2's amp.
     std::vector<std::uint32_t> offscreenReference(const std::vector<gui::CPoint>& clicks) {
-        Instrument twin;
+        hosttest::OffscreenPanel::Settings settings;
         for (std::int32_t i = 0; i < kParameters; ++i) {
-            twin.setParameter(i, parameter(i));
+            settings.emplace_back(static_cast<ParameterIndex>(i), parameter(i));
         }
-        InstrumentModel model(twin);
-        EditorPanel panel(model, scale);
-        model.attach(&panel);
-        const gui::SharedPointer<gui::CFrame> frame = panel.open();
+        hosttest::OffscreenPanel twin(scale, settings);
         for (const gui::CPoint& where : clicks) {
-            frame->onMouseDown(where, gui::kLButton);
-            frame->onMouseUp(where, gui::kLButton);
+            twin.click(where);
         }
-        panel.applyPosted();
-        frame->idle();
-        const gui::CPixelBuffer& picture = frame->getPixelBuffer();
-        std::vector<std::uint32_t> pixels;
-        for (int y = 0; y < picture.getHeight(); ++y) {
-            for (int x = 0; x < picture.getWidth(); ++x) {
-                pixels.push_back(picture.pixel(x, y) & 0xFFFFFFu);
-            }
-        }
-        panel.closing();
-        return pixels;
+        twin.tick();
+        return twin.pixels();
     }
 
     // The scale the editor is expected to open at, and its size there.

@@ -15,10 +15,12 @@
 #include "editor/InstrumentModel.h"
 #include "gui/CFrame.h"
 #include "gui/UiScale.h"
+#include "tests/hosts/OffscreenPanel.h"
 #include "tests/hosts/X11TestWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -77,11 +79,12 @@ protected:
         if (image == nullptr) {
             return -1;
         }
+        const std::vector<std::uint32_t> drawn = hosttest::rgbPixels(picture);
         int differing = 0;
         for (int y = 0; y < picture.getHeight(); ++y) {
             for (int x = 0; x < picture.getWidth(); ++x) {
                 const unsigned long shown = XGetPixel(image, x, y) & 0xFFFFFFu;
-                differing += shown != (picture.pixel(x, y) & 0xFFFFFFu) ? 1 : 0;
+                differing += shown != drawn[static_cast<std::size_t>(y * picture.getWidth() + x)];
             }
         }
         XDestroyImage(image);

@@ -12,13 +12,11 @@
 // tests/conformance/EditorWindowTest.cpp. Run under Xvfb (see
 // CMakeLists.txt).
 
-#include "core/Instrument.h"
 #include "core/ParameterTable.h"
 #include "editor/ControlLayout.h"
-#include "editor/EditorPanel.h"
-#include "editor/InstrumentModel.h"
-#include "gui/CFrame.h"
+#include "gui/CRect.h"
 #include "gui/UiScale.h"
+#include "tests/hosts/OffscreenPanel.h"
 #include "tests/hosts/X11TestWindow.h"
 #include "tests/vst3/Vst3TestHost.h"
 
@@ -46,24 +44,9 @@ ParamID idOf(ParameterIndex index) {
 // quor-editor-png draws it (0xRRGGBB).
 std::vector<std::uint32_t>
 offscreenPicture(const std::vector<std::pair<ParameterIndex, float>>& settings) {
-    Instrument instrument;
-    for (const auto& [index, value] : settings) {
-        instrument.setParameter(index, value);
-    }
-    InstrumentModel model(instrument);
-    EditorPanel panel(model);
-    model.attach(&panel);
-    const gui::SharedPointer<gui::CFrame> frame = panel.open();
-    frame->idle();
-    const gui::CPixelBuffer picture = frame->getPixelBuffer();
-    panel.closing();
-    std::vector<std::uint32_t> pixels;
-    for (int y = 0; y < picture.getHeight(); ++y) {
-        for (int x = 0; x < picture.getWidth(); ++x) {
-            pixels.push_back(picture.pixel(x, y) & 0xFFFFFFu);
-        }
-    }
-    return pixels;
+    hosttest::OffscreenPanel panel(gui::UiScale::x1, settings);
+    panel.idle();
+    return panel.pixels();
 }
 
 class Vst3EditorWindow : public ::testing::Test {
