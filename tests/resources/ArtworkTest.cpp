@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,44 @@ constexpr int kSliderTop = 93;
 constexpr std::array kLightCorners{std::array{479, 72}, std::array{228, 219}, std::array{531, 219}};
 constexpr std::array kMenuCorners{std::array{106, 71}, std::array{50, 265}, std::array{50, 310},
                                   std::array{300, 265}, std::array{300, 310}};
+constexpr std::array kSwitchCorner{171, 51};
+
+struct CaptionPlace {
+    int id;
+    int left;
+    int top;
+};
+
+constexpr std::array kCaptionPlaces{CaptionPlace{kResLabelBitmap, 206, 311},
+                                    CaptionPlace{kResLabelGreyedBitmap, 206, 311},
+                                    CaptionPlace{kWidthLabelBitmap, 198, 309}};
+constexpr Rect kReadout{524, 153, 584, 167};
+
+// The sizes the panel is told at each scale, worked out by hand rather than
+// through scaled(), so that a fault in the rounding shows here too.
+struct HandSizes {
+    gui::UiScale scale;
+    int backgroundWidth;
+    int backgroundHeight;
+    int smallKnobWidth;
+    int smallKnobFrame;
+    int largeKnobFrame;
+    int switchFrame;
+    int lightFrame;
+};
+
+constexpr std::array kHandSizes{HandSizes{gui::UiScale::x1, 600, 375, 33, 34, 48, 10, 13},
+                                HandSizes{gui::UiScale::x1_5, 900, 563, 50, 51, 72, 15, 20},
+                                HandSizes{gui::UiScale::x2, 1200, 750, 66, 68, 96, 20, 26}};
+
+constexpr const BitmapFacts& factsOf(int id) {
+    for (const BitmapFacts& facts : kBitmaps) {
+        if (facts.id == id) {
+            return facts;
+        }
+    }
+    throw std::invalid_argument("a bitmap id with no 1x facts");
+}
 
 double luminance(Pixel p) {
     return 0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b;
@@ -84,13 +123,19 @@ bool nearlyKey(Pixel p) {
     return p != kKey && p.r > 170 && p.b > 170 && p.g < 110;
 }
 
-class Artwork : public ::testing::Test {
+// Every check is written once, at the 1× places and sizes above, and asked
+// at each size the art is drawn at: a 1× length becomes scaled() whole
+// pixels and a 1× place scaledPlace(), as the panel lays them out.
+class Artwork : public ::testing::TestWithParam<gui::UiScale> {
 protected:
     static void SetUpTestSuite() {
-        for (const BitmapFacts& facts : kBitmaps) {
-            const Blob blob = bitmapResource(facts.id);
-            if (auto image = BmpImage::decode(blob.data, blob.size)) {
-                images().emplace(facts.id, std::move(*image));
+        for (const gui::UiScale scale : gui::kUiScales) {
+            for (const BitmapFacts& facts : kBitmaps) {
+                const int id = bitmapIdAt(facts.id, scale);
+                const Blob blob = bitmapResource(id);
+                if (auto image = BmpImage::decode(blob.data, blob.size)) {
+                    images().emplace(id, std::move(*image));
+                }
             }
         }
     }
@@ -100,45 +145,63 @@ protected:
         return decoded;
     }
 
-    static const BmpImage& image(int id) {
-        const auto found = images().find(id);
+    static gui::UiScale scale() { return GetParam(); }
+    static int px(int value) { return gui::scaled(value, scale()); }
+    static gui::CRect place(const Rect& r) {
+        return gui::scaledPlace({r.left, r.top, r.right, r.bottom}, scale());
+    }
+
+    static const BmpImage& imageAt(int id, gui::UiScale at) {
+        const auto found = images().find(bitmapIdAt(id, at));
         if (found == images().end()) {
             static const BmpImage empty;
-            ADD_FAILURE() << "bitmap " << id << " does not decode";
+            ADD_FAILURE() << "bitmap " << bitmapIdAt(id, at) << " does not decode";
             return empty;
         }
         return found->second;
     }
+    static const BmpImage& image(int id) { return imageAt(id, scale()); }
 
+    static int frameHeight(int id) { return px(factsOf(id).frameHeight); }
     static Pixel panelFill() { return image(kResLabelBitmap).at(0, 0); }
 };
 
-TEST_F(Artwork, EveryBitmapIsA24BitFileOfItsSizeAndFrameLayout) {
+TEST_P(Artwork, EveryBitmapIsA24BitFileOfTheScaledSizeOfItsOneTimesTwinFrameByFrame) {
     for (const BitmapFacts& facts : kBitmaps) {
         SCOPED_TRACE(facts.id);
-        const Blob blob = bitmapResource(facts.id);
+        const Blob blob = bitmapResource(bitmapIdAt(facts.id, scale()));
         const auto decoded = BmpImage::decode(blob.data, blob.size);
         ASSERT_TRUE(decoded.has_value());
-        EXPECT_EQ(decoded->width(), facts.width);
-        EXPECT_EQ(decoded->height(), facts.height);
+        const BmpImage& twin = imageAt(facts.id, gui::UiScale::x1);
+        EXPECT_EQ(twin.width(), facts.width);
+        EXPECT_EQ(twin.height(), facts.height);
         EXPECT_EQ(facts.height % facts.frameHeight, 0);
+        EXPECT_EQ(decoded->width(), px(facts.width));
+        EXPECT_EQ(decoded->height(), facts.height / facts.frameHeight * px(facts.frameHeight));
     }
-    EXPECT_EQ(image(kSmallKnobBitmap).height(), 129 * 34);
-    EXPECT_EQ(image(kLargeKnobBitmap).height(), 129 * 48);
-    EXPECT_EQ(image(kSwitchBitmap).height(), 2 * 10);
-    EXPECT_EQ(image(kLightBitmap).height(), 2 * 13);
+    const auto hand = std::find_if(kHandSizes.begin(), kHandSizes.end(),
+                                   [](const HandSizes& sizes) { return sizes.scale == scale(); });
+    ASSERT_NE(hand, kHandSizes.end());
+    EXPECT_EQ(image(kBackgroundBitmap).width(), hand->backgroundWidth);
+    EXPECT_EQ(image(kBackgroundBitmap).height(), hand->backgroundHeight);
+    EXPECT_EQ(image(kSmallKnobBitmap).width(), hand->smallKnobWidth);
+    EXPECT_EQ(image(kSmallKnobBitmap).height(), 129 * hand->smallKnobFrame);
+    EXPECT_EQ(image(kLargeKnobBitmap).height(), 129 * hand->largeKnobFrame);
+    EXPECT_EQ(image(kSwitchBitmap).height(), 2 * hand->switchFrame);
+    EXPECT_EQ(image(kLightBitmap).height(), 2 * hand->lightFrame);
 }
 
-TEST_F(Artwork, KeyedBitmapsHaveKeyedCornersInEveryFrameAndNoPinkFringe) {
+TEST_P(Artwork, KeyedBitmapsHaveKeyedCornersInEveryFrameAndNoPinkFringe) {
     for (const BitmapFacts& facts : kBitmaps) {
         if (facts.key != Key::outsideShape) {
             continue;
         }
         SCOPED_TRACE(facts.id);
         const BmpImage& bmp = image(facts.id);
-        for (int top = 0; top + facts.frameHeight <= bmp.height(); top += facts.frameHeight) {
-            const int bottom = top + facts.frameHeight - 1;
-            const int right = bmp.width() - 1;
+        const int height = frameHeight(facts.id);
+        const int right = bmp.width() - 1;
+        for (int top = 0; top + height <= bmp.height(); top += height) {
+            const int bottom = top + height - 1;
             EXPECT_EQ(bmp.at(0, top), kKey) << "frame at " << top;
             EXPECT_EQ(bmp.at(right, top), kKey) << "frame at " << top;
             EXPECT_EQ(bmp.at(0, bottom), kKey) << "frame at " << top;
@@ -146,16 +209,16 @@ TEST_F(Artwork, KeyedBitmapsHaveKeyedCornersInEveryFrameAndNoPinkFringe) {
             int shape = 0;
             for (int y = top; y <= bottom; ++y) {
                 for (int x = 0; x <= right; ++x) {
-                    EXPECT_FALSE(nearlyKey(bmp.at(x, y))) << x << "," << y;
+                    ASSERT_FALSE(nearlyKey(bmp.at(x, y))) << x << "," << y;
                     shape += bmp.at(x, y) != kKey ? 1 : 0;
                 }
             }
-            EXPECT_GT(shape, facts.width * facts.frameHeight / 4) << "frame at " << top;
+            EXPECT_GT(shape, px(facts.width) * height / 4) << "frame at " << top;
         }
     }
 }
 
-TEST_F(Artwork, UnkeyedBitmapsContainNoKeyColour) {
+TEST_P(Artwork, UnkeyedBitmapsContainNoKeyColour) {
     for (const BitmapFacts& facts : kBitmaps) {
         if (facts.key != Key::none) {
             continue;
@@ -170,20 +233,17 @@ TEST_F(Artwork, UnkeyedBitmapsContainNoKeyColour) {
     }
 }
 
-TEST_F(Artwork, KnobsAreKeyedOutsideTheirDisk) {
-    for (const BitmapFacts& facts : kBitmaps) {
-        if (facts.id != kSmallKnobBitmap && facts.id != kSmallKnobCoverBitmap &&
-            facts.id != kLargeKnobBitmap) {
-            continue;
-        }
-        SCOPED_TRACE(facts.id);
-        const BmpImage& bmp = image(facts.id);
-        const double cx = facts.width * 0.5;
-        const double cy = facts.frameHeight * 0.5;
+TEST_P(Artwork, KnobsAreKeyedOutsideTheirDisk) {
+    for (const int id : {kSmallKnobBitmap, kSmallKnobCoverBitmap, kLargeKnobBitmap}) {
+        SCOPED_TRACE(id);
+        const BmpImage& bmp = image(id);
+        const int height = frameHeight(id);
+        const double cx = bmp.width() * 0.5;
+        const double cy = height * 0.5;
         const double radius = std::min(cx, cy);
-        for (int top = 0; top < bmp.height(); top += facts.frameHeight) {
-            for (int y = 0; y < facts.frameHeight; ++y) {
-                for (int x = 0; x < facts.width; ++x) {
+        for (int top = 0; top < bmp.height(); top += height) {
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < bmp.width(); ++x) {
                     if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) > radius) {
                         ASSERT_EQ(bmp.at(x, top + y), kKey) << x << "," << top + y;
                     }
@@ -220,14 +280,14 @@ std::array<double, 2> brightEdge(const BmpImage& strip, int frame, int frameHeig
     return centroid;
 }
 
-TEST_F(Artwork, KnobEdgeTurnsFromLowerLeftAtMinimumToLowerRightAtMaximum) {
-    for (const auto& [id, frameHeight] :
-         {std::array{kSmallKnobBitmap, 34}, std::array{kLargeKnobBitmap, 48}}) {
+TEST_P(Artwork, KnobEdgeTurnsFromLowerLeftAtMinimumToLowerRightAtMaximum) {
+    for (const int id : {kSmallKnobBitmap, kLargeKnobBitmap}) {
         SCOPED_TRACE(id);
         const BmpImage& strip = image(id);
-        const auto minimum = brightEdge(strip, 0, frameHeight);
-        const auto middle = brightEdge(strip, 64, frameHeight);
-        const auto maximum = brightEdge(strip, 128, frameHeight);
+        const int height = frameHeight(id);
+        const auto minimum = brightEdge(strip, 0, height);
+        const auto middle = brightEdge(strip, 64, height);
+        const auto maximum = brightEdge(strip, 128, height);
         EXPECT_LT(minimum[0], 0.0);
         EXPECT_GT(minimum[1], 0.0);
         EXPECT_GT(maximum[0], 0.0);
@@ -235,22 +295,25 @@ TEST_F(Artwork, KnobEdgeTurnsFromLowerLeftAtMinimumToLowerRightAtMaximum) {
         EXPECT_LT(middle[1], 0.0);
 
         int differing = 0;
-        for (int y = 0; y < frameHeight; ++y) {
+        for (int y = 0; y < height; ++y) {
             for (int x = 0; x < strip.width(); ++x) {
-                differing += strip.at(x, y) != strip.at(x, 128 * frameHeight + y) ? 1 : 0;
+                differing += strip.at(x, y) != strip.at(x, 128 * height + y) ? 1 : 0;
             }
         }
-        EXPECT_GT(differing, strip.width() * frameHeight / 10);
+        EXPECT_GT(differing, strip.width() * height / 10);
     }
 }
 
-TEST_F(Artwork, KnobCoverIsTheMinimumFrameWashedOut) {
+TEST_P(Artwork, KnobCoverIsTheMinimumFrameWashedOut) {
     const BmpImage& knob = image(kSmallKnobBitmap);
     const BmpImage& cover = image(kSmallKnobCoverBitmap);
+    ASSERT_EQ(cover.width(), px(factsOf(kSmallKnobCoverBitmap).width));
+    ASSERT_EQ(cover.height(), frameHeight(kSmallKnobCoverBitmap));
+    ASSERT_EQ(knob.width(), cover.width());
     double knobChroma = 0.0;
     double coverChroma = 0.0;
-    for (int y = 0; y < 34; ++y) {
-        for (int x = 0; x < 33; ++x) {
+    for (int y = 0; y < cover.height(); ++y) {
+        for (int x = 0; x < cover.width(); ++x) {
             ASSERT_EQ(knob.at(x, y) == kKey, cover.at(x, y) == kKey) << x << "," << y;
             if (knob.at(x, y) != kKey) {
                 knobChroma += chroma(knob.at(x, y));
@@ -261,33 +324,34 @@ TEST_F(Artwork, KnobCoverIsTheMinimumFrameWashedOut) {
     EXPECT_LT(coverChroma, knobChroma * 0.5);
 }
 
-TEST_F(Artwork, SwitchBallMovesFromLeftToRight) {
+TEST_P(Artwork, SwitchBallMovesFromLeftToRight) {
     const BmpImage& sw = image(kSwitchBitmap);
+    const int height = frameHeight(kSwitchBitmap);
+    std::array<double, 2> ballX{};
     for (int frame = 0; frame < 2; ++frame) {
         double weight = 0.0;
-        double x = 0.0;
-        for (int y = 0; y < 10; ++y) {
-            for (int column = 0; column < 16; ++column) {
-                const Pixel p = sw.at(column, frame * 10 + y);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < sw.width(); ++x) {
+                const Pixel p = sw.at(x, frame * height + y);
                 if (p != kKey && luminance(p) > 180.0) {
                     weight += 1.0;
-                    x += column + 0.5;
+                    ballX[frame] += x + 0.5;
                 }
             }
         }
         ASSERT_GT(weight, 0.0);
-        if (frame == 0) {
-            EXPECT_LT(x / weight, 8.0);
-        } else {
-            EXPECT_GT(x / weight, 8.0);
-        }
+        ballX[frame] /= weight;
     }
+    EXPECT_LT(ballX[0], px(factsOf(kSwitchBitmap).width) * 0.5);
+    EXPECT_GT(ballX[1], px(factsOf(kSwitchBitmap).width) * 0.5);
 }
 
-TEST_F(Artwork, LightIsDarkGreenWhenOffAndBrightGreenWhenOn) {
+TEST_P(Artwork, LightIsDarkGreenWhenOffAndBrightGreenWhenOn) {
     const BmpImage& light = image(kLightBitmap);
-    const Pixel off = light.at(6, 6);
-    const Pixel on = light.at(6, 13 + 6);
+    const int height = frameHeight(kLightBitmap);
+    const int centre = height / 2;
+    const Pixel off = light.at(centre, centre);
+    const Pixel on = light.at(centre, height + centre);
     for (const Pixel& p : {off, on}) {
         EXPECT_GT(p.g, p.r);
         EXPECT_GT(p.g, p.b);
@@ -296,263 +360,13 @@ TEST_F(Artwork, LightIsDarkGreenWhenOffAndBrightGreenWhenOn) {
     EXPECT_GT(luminance(on), 180.0);
 }
 
-TEST_F(Artwork, BackgroundPanelsHaveTheirBorderColour) {
-    const BmpImage& bg = image(kBackgroundBitmap);
-    for (const Rect& panel : kPanels) {
-        for (int x = panel.left; x < panel.right; ++x) {
-            ASSERT_EQ(bg.at(x, panel.top), kPanelBorder) << x << "," << panel.top;
-            ASSERT_EQ(bg.at(x, panel.bottom - 1), kPanelBorder) << x << "," << panel.bottom - 1;
-        }
-        for (int y = panel.top; y < panel.bottom; ++y) {
-            ASSERT_EQ(bg.at(panel.left, y), kPanelBorder) << panel.left << "," << y;
-            ASSERT_EQ(bg.at(panel.right - 1, y), kPanelBorder) << panel.right - 1 << "," << y;
-        }
-    }
-}
-
-// The captions of the resonance / width knob are drawn opaque over the
-// background: their edges must be the background itself, or a box shows.
-TEST_F(Artwork, CaptionBitmapsMatchTheBackgroundAtTheirEdges) {
-    const BmpImage& bg = image(kBackgroundBitmap);
-    struct Placement {
-        int id;
-        int left;
-        int top;
-    };
-    for (const Placement& place :
-         {Placement{kResLabelBitmap, 206, 311}, Placement{kResLabelGreyedBitmap, 206, 311},
-          Placement{kWidthLabelBitmap, 198, 309}}) {
-        SCOPED_TRACE(place.id);
-        const BmpImage& label = image(place.id);
-        int text = 0;
-        for (int y = 0; y < label.height(); ++y) {
-            for (int x = 0; x < label.width(); ++x) {
-                const bool edge =
-                    x == 0 || y == 0 || x == label.width() - 1 || y == label.height() - 1;
-                if (edge) {
-                    EXPECT_EQ(label.at(x, y), bg.at(place.left + x, place.top + y))
-                        << x << "," << y;
-                }
-                text += label.at(x, y) != panelFill() ? 1 : 0;
-            }
-        }
-        EXPECT_GT(text, 10);
-    }
-}
-
-TEST_F(Artwork, GreyedResCaptionIsPalerThanTheActiveOne) {
-    const BmpImage& active = image(kResLabelBitmap);
-    const BmpImage& greyed = image(kResLabelGreyedBitmap);
-    double darkest = 255.0;
-    double greyedDarkest = 255.0;
-    for (int y = 0; y < 9; ++y) {
-        for (int x = 0; x < 17; ++x) {
-            darkest = std::min(darkest, luminance(active.at(x, y)));
-            greyedDarkest = std::min(greyedDarkest, luminance(greyed.at(x, y)));
-        }
-    }
-    EXPECT_GT(greyedDarkest, darkest + 60.0);
-}
-
-// A keyed control is anti-aliased against the panel fill, so everything it
-// draws must stand on exactly that fill.
-TEST_F(Artwork, KeyedControlsStandOnThePanelFill) {
-    const BmpImage& bg = image(kBackgroundBitmap);
-    const Pixel fill = panelFill();
-    const auto check = [&](const BmpImage& bmp, int frameHeight, int left, int top) {
-        for (int frame = 0; frame * frameHeight < bmp.height(); ++frame) {
-            for (int y = 0; y < frameHeight; ++y) {
-                for (int x = 0; x < bmp.width(); ++x) {
-                    if (bmp.at(x, frame * frameHeight + y) != kKey) {
-                        ASSERT_EQ(bg.at(left + x, top + y), fill)
-                            << "control at " << left << "," << top << " pixel " << x << "," << y;
-                    }
-                }
-            }
-        }
-    };
-    for (const auto& [left, top] : kSmallKnobCorners) {
-        check(image(kSmallKnobBitmap), 34, left, top);
-        check(image(kSmallKnobCoverBitmap), 34, left, top);
-    }
-    for (int left : kSliderLefts) {
-        check(image(kSliderTrackBitmap), 48, left, kSliderTop);
-        for (int handleTop = kSliderTop; handleTop <= kSliderTop + 38; ++handleTop) {
-            check(image(kSliderHandleBitmap), 10, left, handleTop);
-        }
-    }
-    check(image(kSwitchBitmap), 10, 171, 51);
-    for (const auto& [left, top] : kLightCorners) {
-        check(image(kLightBitmap), 13, left, top);
-    }
-    for (const auto& [left, top] : kMenuCorners) {
-        check(image(kMenuFieldBitmap), 15, left, top);
-    }
-}
-
-// The read-out writes white text straight onto the background.
-TEST_F(Artwork, ReadoutAreaIsDarkEnoughForWhiteText) {
-    const BmpImage& bg = image(kBackgroundBitmap);
-    for (int y = 153; y < 167; ++y) {
-        for (int x = 524; x < 584; ++x) {
-            const double contrast = 1.05 / (relativeLuminance(bg.at(x, y)) + 0.05);
-            ASSERT_GT(contrast, 7.0) << x << "," << y;
-        }
-    }
-}
-
-// The same bitmaps drawn at 1.5× and 2×: every side and frame of a 1× bitmap
-// scaled as the panel scales its places, and the properties the 1× art keeps
-// kept at its places at that size.
-class ScaledArtwork : public ::testing::TestWithParam<gui::UiScale> {
-protected:
-    static void SetUpTestSuite() {
-        for (const gui::UiScale scale : gui::kUiScales) {
-            for (const BitmapFacts& facts : kBitmaps) {
-                const int id = bitmapIdAt(facts.id, scale);
-                const Blob blob = bitmapResource(id);
-                if (auto image = BmpImage::decode(blob.data, blob.size)) {
-                    images().emplace(id, std::move(*image));
-                }
-            }
-        }
-    }
-
-    static std::map<int, BmpImage>& images() {
-        static std::map<int, BmpImage> decoded;
-        return decoded;
-    }
-
-    static gui::UiScale scale() { return GetParam(); }
-    static int px(int value) { return gui::scaled(value, scale()); }
-
-    static const BmpImage& imageAt(int id, gui::UiScale at) {
-        const auto found = images().find(bitmapIdAt(id, at));
-        if (found == images().end()) {
-            static const BmpImage empty;
-            ADD_FAILURE() << "bitmap " << bitmapIdAt(id, at) << " does not decode";
-            return empty;
-        }
-        return found->second;
-    }
-    static const BmpImage& image(int id) { return imageAt(id, scale()); }
-
-    static int frameHeight(const BitmapFacts& facts) { return px(facts.frameHeight); }
-    static Pixel panelFill() { return image(kResLabelBitmap).at(0, 0); }
-};
-
-TEST_P(ScaledArtwork, EveryBitmapHasTheScaledSizeOfItsOneTimesTwinFrameByFrame) {
-    for (const BitmapFacts& facts : kBitmaps) {
-        SCOPED_TRACE(facts.id);
-        const BmpImage& twin = imageAt(facts.id, gui::UiScale::x1);
-        const BmpImage& bmp = image(facts.id);
-        const int frames = twin.height() / facts.frameHeight;
-        EXPECT_EQ(twin.width(), facts.width);
-        EXPECT_EQ(bmp.width(), px(twin.width()));
-        EXPECT_EQ(bmp.height(), frames * px(facts.frameHeight));
-    }
-    // The sizes the panel is told, worked out by hand.
-    const bool x2 = scale() == gui::UiScale::x2;
-    EXPECT_EQ(image(kBackgroundBitmap).width(), x2 ? 1200 : 900);
-    EXPECT_EQ(image(kBackgroundBitmap).height(), x2 ? 750 : 563);
-    EXPECT_EQ(image(kSmallKnobBitmap).width(), x2 ? 66 : 50);
-    EXPECT_EQ(image(kSmallKnobBitmap).height(), 129 * (x2 ? 68 : 51));
-    EXPECT_EQ(image(kLightBitmap).height(), 2 * (x2 ? 26 : 20));
-}
-
-TEST_P(ScaledArtwork, KeyedBitmapsHaveKeyedCornersInEveryFrameAndNoPinkFringe) {
-    for (const BitmapFacts& facts : kBitmaps) {
-        if (facts.key != Key::outsideShape) {
-            continue;
-        }
-        SCOPED_TRACE(facts.id);
-        const BmpImage& bmp = image(facts.id);
-        const int height = frameHeight(facts);
-        const int right = bmp.width() - 1;
-        for (int top = 0; top + height <= bmp.height(); top += height) {
-            const int bottom = top + height - 1;
-            ASSERT_EQ(bmp.at(0, top), kKey) << "frame at " << top;
-            ASSERT_EQ(bmp.at(right, top), kKey) << "frame at " << top;
-            ASSERT_EQ(bmp.at(0, bottom), kKey) << "frame at " << top;
-            ASSERT_EQ(bmp.at(right, bottom), kKey) << "frame at " << top;
-            int shape = 0;
-            for (int y = top; y <= bottom; ++y) {
-                for (int x = 0; x <= right; ++x) {
-                    ASSERT_FALSE(nearlyKey(bmp.at(x, y))) << x << "," << y;
-                    shape += bmp.at(x, y) != kKey ? 1 : 0;
-                }
-            }
-            EXPECT_GT(shape, bmp.width() * height / 4) << "frame at " << top;
-        }
-    }
-}
-
-TEST_P(ScaledArtwork, UnkeyedBitmapsContainNoKeyColour) {
-    for (const BitmapFacts& facts : kBitmaps) {
-        if (facts.key != Key::none) {
-            continue;
-        }
-        SCOPED_TRACE(facts.id);
-        const BmpImage& bmp = image(facts.id);
-        for (int y = 0; y < bmp.height(); ++y) {
-            for (int x = 0; x < bmp.width(); ++x) {
-                ASSERT_NE(bmp.at(x, y), kKey) << x << "," << y;
-            }
-        }
-    }
-}
-
-TEST_P(ScaledArtwork, KnobsAreKeyedOutsideTheirDiskAndTheCoverHidesTheMinimumFrame) {
-    for (const int id : {kSmallKnobBitmap, kSmallKnobCoverBitmap, kLargeKnobBitmap}) {
-        SCOPED_TRACE(id);
-        const BmpImage& bmp = image(id);
-        const int height = px(id == kLargeKnobBitmap ? 48 : 34);
-        const double cx = bmp.width() * 0.5;
-        const double cy = height * 0.5;
-        const double radius = std::min(cx, cy);
-        for (int top = 0; top < bmp.height(); top += height) {
-            for (int y = 0; y < height; ++y) {
-                for (int x = 0; x < bmp.width(); ++x) {
-                    if (std::hypot(x + 0.5 - cx, y + 0.5 - cy) > radius) {
-                        ASSERT_EQ(bmp.at(x, top + y), kKey) << x << "," << top + y;
-                    }
-                }
-            }
-        }
-    }
-    const BmpImage& knob = image(kSmallKnobBitmap);
-    const BmpImage& cover = image(kSmallKnobCoverBitmap);
-    for (int y = 0; y < cover.height(); ++y) {
-        for (int x = 0; x < cover.width(); ++x) {
-            ASSERT_EQ(knob.at(x, y) == kKey, cover.at(x, y) == kKey) << x << "," << y;
-        }
-    }
-}
-
-TEST_P(ScaledArtwork, KnobEdgeTurnsFromLowerLeftAtMinimumToLowerRightAtMaximum) {
-    for (const auto& [id, height] :
-         {std::array{kSmallKnobBitmap, 34}, std::array{kLargeKnobBitmap, 48}}) {
-        SCOPED_TRACE(id);
-        const BmpImage& strip = image(id);
-        const auto minimum = brightEdge(strip, 0, px(height));
-        const auto middle = brightEdge(strip, 64, px(height));
-        const auto maximum = brightEdge(strip, 128, px(height));
-        EXPECT_LT(minimum[0], 0.0);
-        EXPECT_GT(minimum[1], 0.0);
-        EXPECT_GT(maximum[0], 0.0);
-        EXPECT_GT(maximum[1], 0.0);
-        EXPECT_LT(middle[1], 0.0);
-    }
-}
-
 // A one-pixel border at 1× is a border of scaled(1) whole pixels: two at
 // 1.5× and at 2×, in the border colour to the last pixel and no further.
-TEST_P(ScaledArtwork, BackgroundPanelBordersAreWholePixelsInProportion) {
+TEST_P(Artwork, BackgroundPanelBordersAreWholePixelsInTheirColour) {
     const BmpImage& bg = image(kBackgroundBitmap);
     const int line = px(1);
     for (const Rect& panel : kPanels) {
-        const gui::CRect p =
-            gui::scaledPlace({panel.left, panel.top, panel.right, panel.bottom}, scale());
+        const gui::CRect p = place(panel);
         for (int k = 0; k < line; ++k) {
             for (int x = p.left; x < p.right; ++x) {
                 ASSERT_EQ(bg.at(x, p.top + k), kPanelBorder) << x << "," << p.top + k;
@@ -572,20 +386,15 @@ TEST_P(ScaledArtwork, BackgroundPanelBordersAreWholePixelsInProportion) {
     }
 }
 
-TEST_P(ScaledArtwork, CaptionBitmapsMatchTheBackgroundAtTheirEdges) {
+// The captions of the resonance / width knob are drawn opaque over the
+// background: their edges must be the background itself, or a box shows.
+TEST_P(Artwork, CaptionBitmapsMatchTheBackgroundAtTheirEdges) {
     const BmpImage& bg = image(kBackgroundBitmap);
-    struct Placement {
-        int id;
-        int left;
-        int top;
-    };
-    for (const Placement& place :
-         {Placement{kResLabelBitmap, 206, 311}, Placement{kResLabelGreyedBitmap, 206, 311},
-          Placement{kWidthLabelBitmap, 198, 309}}) {
-        SCOPED_TRACE(place.id);
-        const BmpImage& label = image(place.id);
-        const int left = px(place.left);
-        const int top = px(place.top);
+    for (const CaptionPlace& caption : kCaptionPlaces) {
+        SCOPED_TRACE(caption.id);
+        const BmpImage& label = image(caption.id);
+        const int left = px(caption.left);
+        const int top = px(caption.top);
         int text = 0;
         for (int y = 0; y < label.height(); ++y) {
             for (int x = 0; x < label.width(); ++x) {
@@ -601,10 +410,32 @@ TEST_P(ScaledArtwork, CaptionBitmapsMatchTheBackgroundAtTheirEdges) {
     }
 }
 
-TEST_P(ScaledArtwork, KeyedControlsStandOnThePanelFill) {
+TEST_P(Artwork, GreyedResCaptionIsPalerThanTheActiveOne) {
+    const BmpImage& active = image(kResLabelBitmap);
+    const BmpImage& greyed = image(kResLabelGreyedBitmap);
+    ASSERT_EQ(active.width(), px(factsOf(kResLabelBitmap).width));
+    ASSERT_EQ(active.height(), frameHeight(kResLabelBitmap));
+    ASSERT_EQ(greyed.width(), active.width());
+    ASSERT_EQ(greyed.height(), active.height());
+    double darkest = 255.0;
+    double greyedDarkest = 255.0;
+    for (int y = 0; y < active.height(); ++y) {
+        for (int x = 0; x < active.width(); ++x) {
+            darkest = std::min(darkest, luminance(active.at(x, y)));
+            greyedDarkest = std::min(greyedDarkest, luminance(greyed.at(x, y)));
+        }
+    }
+    EXPECT_GT(greyedDarkest, darkest + 60.0);
+}
+
+// A keyed control is anti-aliased against the panel fill, so everything it
+// draws must stand on exactly that fill.
+TEST_P(Artwork, KeyedControlsStandOnThePanelFill) {
     const BmpImage& bg = image(kBackgroundBitmap);
     const Pixel fill = panelFill();
-    const auto check = [&](const BmpImage& bmp, int height, int left, int top) {
+    const auto check = [&](int id, int left, int top) {
+        const BmpImage& bmp = image(id);
+        const int height = frameHeight(id);
         for (int frame = 0; frame * height < bmp.height(); ++frame) {
             for (int y = 0; y < height; ++y) {
                 for (int x = 0; x < bmp.width(); ++x) {
@@ -617,29 +448,30 @@ TEST_P(ScaledArtwork, KeyedControlsStandOnThePanelFill) {
         }
     };
     for (const auto& [left, top] : kSmallKnobCorners) {
-        check(image(kSmallKnobBitmap), px(34), px(left), px(top));
-        check(image(kSmallKnobCoverBitmap), px(34), px(left), px(top));
+        check(kSmallKnobBitmap, px(left), px(top));
+        check(kSmallKnobCoverBitmap, px(left), px(top));
     }
     // The handle travels the track's height less its own.
-    const int travel = px(48) - px(10);
+    const int travel = frameHeight(kSliderTrackBitmap) - frameHeight(kSliderHandleBitmap);
     for (int left : kSliderLefts) {
-        check(image(kSliderTrackBitmap), px(48), px(left), px(kSliderTop));
+        check(kSliderTrackBitmap, px(left), px(kSliderTop));
         for (int handleTop = px(kSliderTop); handleTop <= px(kSliderTop) + travel; ++handleTop) {
-            check(image(kSliderHandleBitmap), px(10), px(left), handleTop);
+            check(kSliderHandleBitmap, px(left), handleTop);
         }
     }
-    check(image(kSwitchBitmap), px(10), px(171), px(51));
+    check(kSwitchBitmap, px(kSwitchCorner[0]), px(kSwitchCorner[1]));
     for (const auto& [left, top] : kLightCorners) {
-        check(image(kLightBitmap), px(13), px(left), px(top));
+        check(kLightBitmap, px(left), px(top));
     }
     for (const auto& [left, top] : kMenuCorners) {
-        check(image(kMenuFieldBitmap), px(15), px(left), px(top));
+        check(kMenuFieldBitmap, px(left), px(top));
     }
 }
 
-TEST_P(ScaledArtwork, ReadoutAreaIsDarkEnoughForWhiteText) {
+// The read-out writes white text straight onto the background.
+TEST_P(Artwork, ReadoutAreaIsDarkEnoughForWhiteText) {
     const BmpImage& bg = image(kBackgroundBitmap);
-    const gui::CRect readout = gui::scaledPlace({524, 153, 584, 167}, scale());
+    const gui::CRect readout = place(kReadout);
     for (int y = readout.top; y < readout.bottom; ++y) {
         for (int x = readout.left; x < readout.right; ++x) {
             const double contrast = 1.05 / (relativeLuminance(bg.at(x, y)) + 0.05);
@@ -648,37 +480,18 @@ TEST_P(ScaledArtwork, ReadoutAreaIsDarkEnoughForWhiteText) {
     }
 }
 
-TEST_P(ScaledArtwork, LightIsDarkGreenWhenOffAndBrightGreenWhenOnAndTheSwitchBallMoves) {
-    const BmpImage& light = image(kLightBitmap);
-    const int centre = px(13) / 2;
-    const Pixel off = light.at(centre, centre);
-    const Pixel on = light.at(centre, px(13) + centre);
-    for (const Pixel& p : {off, on}) {
-        EXPECT_GT(p.g, p.r);
-        EXPECT_GT(p.g, p.b);
-    }
-    EXPECT_LT(luminance(off), 100.0);
-    EXPECT_GT(luminance(on), 180.0);
-
-    const BmpImage& sw = image(kSwitchBitmap);
-    std::array<double, 2> ballX{};
-    for (int frame = 0; frame < 2; ++frame) {
-        double weight = 0.0;
-        for (int y = 0; y < px(10); ++y) {
-            for (int x = 0; x < sw.width(); ++x) {
-                const Pixel p = sw.at(x, frame * px(10) + y);
-                if (p != kKey && luminance(p) > 180.0) {
-                    weight += 1.0;
-                    ballX[frame] += x + 0.5;
-                }
-            }
-        }
-        ASSERT_GT(weight, 0.0);
-        ballX[frame] /= weight;
-    }
-    EXPECT_LT(ballX[0], sw.width() * 0.5);
-    EXPECT_GT(ballX[1], sw.width() * 0.5);
-}
+INSTANTIATE_TEST_SUITE_P(AtEverySize, Artwork, ::testing::ValuesIn(gui::kUiScales),
+                         [](const ::testing::TestParamInfo<gui::UiScale>& info) {
+                             switch (info.param) {
+                             case gui::UiScale::x1_5:
+                                 return std::string("x1_5");
+                             case gui::UiScale::x2:
+                                 return std::string("x2");
+                             case gui::UiScale::x1:
+                                 break;
+                             }
+                             return std::string("x1");
+                         });
 
 // Drawn at 2×, not blown up from 1×: a nearest-neighbour doubling would make
 // every 2 × 2 block one flat colour. The drawn art has edges, curves, type
@@ -712,12 +525,6 @@ TEST(ScaledArtworkDrawing, TwoTimesArtIsNotThePixelDoublingOfTheOneTimesArt) {
         EXPECT_GT(uneven, drawn / 4);
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(LargerSizes, ScaledArtwork,
-                         ::testing::Values(gui::UiScale::x1_5, gui::UiScale::x2),
-                         [](const ::testing::TestParamInfo<gui::UiScale>& info) {
-                             return std::string(info.param == gui::UiScale::x2 ? "x2" : "x1_5");
-                         });
 
 } // namespace
 } // namespace quor::resources::test
